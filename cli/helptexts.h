@@ -1,0 +1,8 @@
+#pragma once
+
+namespace CFAdaptor {
+
+void printHelp();
+void printCodecs();
+
+} // namespace CFAdaptor
