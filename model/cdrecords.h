@@ -49,4 +49,14 @@ struct CFDeviceTag
     int updatedByUserId = 0;
 };
 
+// Element forms of the message's payload lists, read and written by
+// CFOperation::fromJson and CFOperation::toJson.
+CDTemplate templateFromJson(const QJsonObject& json);
+QJsonObject templateToJson(const CDTemplate& cdTemplate);
+QJsonObject instanceToJson(const CDInstance& instance);
+CDCFAttribute cdFieldFromJson(const QJsonObject& json);
+QJsonObject cdFieldToJson(const CDCFAttribute& cdField);
+CFDeviceTag tagFromJson(const QJsonObject& json);
+QJsonObject tagToJson(const CFDeviceTag& tag);
+
 } // namespace CFAdaptor

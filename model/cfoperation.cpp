@@ -1,0 +1,201 @@
+#include "cfoperation.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QtGlobal>
+
+#include <iterator>
+#include <utility>
+
+namespace CFAdaptor {
+
+namespace {
+
+const char* const undefinedWord = "undefined";
+const char* const unknownCommandText = "Unable to fill operation type";
+
+struct CommandWord
+{
+    CFOperation::OperationType type;
+    const char* word;
+};
+
+// The command words the agent speaks, the same in requests and answers.
+const CommandWord* commandWords(int* count)
+{
+    static const CommandWord words[] = {
+        {CFOperation::OperationTypeGet, "get"},
+        {CFOperation::OperationTypeGetInternal, "getinternal"},
+        {CFOperation::OperationTypeSet, "set"},
+        {CFOperation::OperationTypeClear, "clear"},
+        {CFOperation::OperationTypeOptions, "options"},
+        {CFOperation::OperationTypeGetAll, "getall"},
+        {CFOperation::OperationTypeInfo, "info"},
+        {CFOperation::OperationTypeTemplates, "templates"},
+        {CFOperation::OperationTypeInstances, "instances"},
+        {CFOperation::OperationTypeDocsGetByName, "docs-getbyname"},
+        {CFOperation::OperationTypeDocsGetByNameInternal, "docs-getbyname-internal"},
+        {CFOperation::OperationTypeDocsGetById, "docs-getbyid"},
+        {CFOperation::OperationTypeDocsGetAllById, "docs-getallbyid"},
+        {CFOperation::OperationTypeDocsGetAllByName, "docs-getallbyname"},
+        {CFOperation::OperationTypeDocsGetByTemplateName, "docs-getbytemplatename"},
+        {CFOperation::OperationTypeDocsGetByTemplateNameInternal,
+         "docs-getbytemplatename-internal"},
+        {CFOperation::OperationTypeDocsSetByName, "docs-setbyname"},
+        {CFOperation::OperationTypeDocsClearByName, "docs-clearbyname"},
+        {CFOperation::OperationTypeDocsOptionsByName, "docs-optionsbyname"},
+        {CFOperation::OperationTypeDocsSetByTemplateName, "docs-setbytemplatename"},
+        {CFOperation::OperationTypeDocsClearByTemplateName, "docs-clearbytemplatename"},
+        {CFOperation::OperationTypeDocsOptionsByTemplateName, "docs-optionsbytemplatename"},
+        {CFOperation::OperationTypeTagGetListAssigned, "tag-getlist-assigned"},
+        {CFOperation::OperationTypeTagGetListAssignedInternal, "tag-getlist-assigned-internal"},
+        {CFOperation::OperationTypeTagGetListAvailable, "tag-getlist-available"},
+        {CFOperation::OperationTypeTagGetListAvailableInternal, "tag-getlist-available-internal"},
+        {CFOperation::OperationTypeTagSet, "tag-set"},
+        {CFOperation::OperationTypeTagClear, "tag-clear"},
+        {CFOperation::OperationTypeUnmanagedNew, "unmanaged-new"},
+        {CFOperation::OperationTypeUnmanagedSet, "unmanaged-set"},
+        {CFOperation::OperationTypeUnmanagedGet, "unmanaged-get"},
+        {CFOperation::OperationTypeUserSet, "user-set"},
+    };
+    *count = int(std::size(words));
+    return words;
+}
+
+// Every array entry yields one element, a non-object entry one of fallbacks.
+template<typename T, typename Reader>
+QList<T> readList(const QJsonValue& value, Reader read)
+{
+    QList<T> list;
+    if (!value.isArray())
+        return list;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue& entry : array)
+        list.append(read(entry.toObject()));
+    return list;
+}
+
+// An empty list leaves its key out.
+template<typename T, typename Writer>
+void writeList(QJsonObject& json, const QString& key, const QList<T>& list, Writer write)
+{
+    if (list.isEmpty())
+        return;
+    QJsonArray array;
+    for (const T& element : list)
+        array.append(write(element));
+    json.insert(key, array);
+}
+
+} // namespace
+
+CFOperation::CFOperation()
+    : cmd(OperationTypeUndefined), res(0),
+      secureChainToken(QString::fromLocal8Bit(qgetenv("DRAVIK_SECURE_CHAIN_TOKEN")))
+{}
+
+CFOperation& CFOperation::operator=(CFOperation&& other)
+{
+    if (this == &other)
+        return *this;
+    cmd = other.cmd;
+    res = other.res;
+    errorText = std::move(other.errorText);
+    secureChainToken = std::move(other.secureChainToken);
+    fields = std::move(other.fields);
+    cmdParams = std::move(other.cmdParams);
+    templates = std::move(other.templates);
+    instances = std::move(other.instances);
+    cdFields = std::move(other.cdFields);
+    cfTags = std::move(other.cfTags);
+    cfUnmanagedDevices = std::move(other.cfUnmanagedDevices);
+    return *this;
+}
+
+QString CFOperation::cmdToStr(OperationType type)
+{
+    int count = 0;
+    const CommandWord* words = commandWords(&count);
+    for (int i = 0; i < count; ++i) {
+        if (words[i].type == type)
+            return QString::fromLatin1(words[i].word);
+    }
+    return QString::fromLatin1(undefinedWord);
+}
+
+CFOperation::OperationType CFOperation::strToCmd(const QString& word)
+{
+    int count = 0;
+    const CommandWord* words = commandWords(&count);
+    for (int i = 0; i < count; ++i) {
+        if (word == QLatin1String(words[i].word))
+            return words[i].type;
+    }
+    return OperationTypeUndefined;
+}
+
+CFOperation CFOperation::fromJson(const QJsonObject& json)
+{
+    CFOperation operation;
+    operation.cmd = strToCmd(json.value(QStringLiteral("cmd")).toString());
+
+    const QJsonValue params = json.value(QStringLiteral("cmdParams"));
+    if (params.isArray()) {
+        const QJsonArray array = params.toArray();
+        for (const QJsonValue& param : array)
+            operation.cmdParams.append(param.toString());
+    }
+
+    operation.res = json.value(QStringLiteral("res")).toInt(0);
+    operation.errorText = json.value(QStringLiteral("errorText")).toString();
+    // The answer's token, even none, replaces the one from the environment.
+    operation.secureChainToken = json.value(QStringLiteral("secureChainToken")).toString();
+
+    if (operation.cmd == OperationTypeUndefined) {
+        operation.res = 1;
+        operation.errorText = QString::fromLatin1(unknownCommandText);
+    }
+
+    operation.fields =
+        readList<CFAttribute>(json.value(QStringLiteral("fields")), CFAttribute::fromJson);
+    operation.templates =
+        readList<CDTemplate>(json.value(QStringLiteral("templates")), templateFromJson);
+    operation.instances =
+        readList<CDInstance>(json.value(QStringLiteral("instances")), CDInstance::fromJson);
+    operation.cdFields =
+        readList<CDCFAttribute>(json.value(QStringLiteral("cdFields")), cdFieldFromJson);
+    operation.cfTags = readList<CFDeviceTag>(json.value(QStringLiteral("cfTags")), tagFromJson);
+    operation.cfUnmanagedDevices = readList<CFUnmanagedDevice>(
+        json.value(QStringLiteral("cfUnmanagedDevices")), CFUnmanagedDevice::fromJson);
+    return operation;
+}
+
+QJsonObject CFOperation::toJson(bool displayForm) const
+{
+    QJsonObject json;
+    const QString word = cmdToStr(cmd);
+    json.insert(QStringLiteral("cmd"), word);
+    json.insert(QStringLiteral("cmdParams"), QJsonArray::fromStringList(cmdParams));
+    json.insert(QStringLiteral("res"), res);
+    if (!errorText.isEmpty())
+        json.insert(QStringLiteral("errorText"), errorText);
+    json.insert(QStringLiteral("secureChainToken"), secureChainToken);
+
+    if (word == QLatin1String(undefinedWord)) {
+        json.insert(QStringLiteral("res"), 1);
+        json.insert(QStringLiteral("errorText"), QString::fromLatin1(unknownCommandText));
+    }
+
+    writeList(json, QStringLiteral("fields"), fields,
+              [](const CFAttribute& field) { return field.toJson(); });
+    writeList(json, QStringLiteral("templates"), templates, templateToJson);
+    writeList(json, QStringLiteral("instances"), instances, instanceToJson);
+    writeList(json, QStringLiteral("cdFields"), cdFields, cdFieldToJson);
+    writeList(json, QStringLiteral("cfTags"), cfTags, tagToJson);
+    writeList(
+        json, QStringLiteral("cfUnmanagedDevices"), cfUnmanagedDevices,
+        [displayForm](const CFUnmanagedDevice& device) { return device.toJson(displayForm); });
+    return json;
+}
+
+} // namespace CFAdaptor
