@@ -1,0 +1,70 @@
+#include "agentexchange.h"
+
+#include "cfoperation.h"
+#include "ipctransport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextCodec>
+
+namespace CFAdaptor {
+
+namespace {
+
+void useUtf8(QTextStream& stream)
+{
+    stream.setCodec(QTextCodec::codecForName("UTF-8"));
+    stream.setGenerateByteOrderMark(false);
+}
+
+CFOperation exchangeOn(QLocalSocket& socket, QTextStream& stream, const CFOperation& request)
+{
+    // One compact document with nothing before or after it: the agent knows the
+    // request is whole when it parses.
+    stream << QString::fromUtf8(
+        QJsonDocument(request.toJson(false)).toJson(QJsonDocument::Compact));
+    stream.flush();
+    return CFOperation::fromJson(readFullSocketResponseSync(socket, stream));
+}
+
+} // namespace
+
+AgentSocket::AgentSocket() : m_stream(this)
+{
+    useUtf8(m_stream);
+}
+
+CFResult connectToAgent(QLocalSocket& socket)
+{
+    QString refusal;
+    createIPCChannel(socket, refusal);
+    if (socket.isOpen())
+        return CFResult();
+    const QString reason = refusal.isEmpty() ? socket.errorString() : refusal;
+    return CFResult{1, QStringLiteral("Unable to establish IPC to the agent: %1").arg(reason)};
+}
+
+CFOperation exchange(QLocalSocket& socket, const CFOperation& request)
+{
+    if (AgentSocket* own = dynamic_cast<AgentSocket*>(&socket))
+        return exchangeOn(socket, own->stream(), request);
+    QTextStream stream(&socket);
+    useUtf8(stream);
+    return exchangeOn(socket, stream, request);
+}
+
+QString renderAnswer(CFOperation& answer, OutFormat format, const QString& mode)
+{
+    if (format != OutFormatJson)
+        return answer.toString(mode);
+    QJsonObject json = answer.toJson(false);
+    json.remove(QStringLiteral("secureChainToken"));
+    return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+}
+
+CFResult renderedResult(CFOperation& answer, OutFormat format, const QString& mode)
+{
+    return CFResult{answer.res != 0 ? 1 : 0, renderAnswer(answer, format, mode)};
+}
+
+} // namespace CFAdaptor

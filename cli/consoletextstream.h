@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QTextStream>
+
+#include <cstdio>
+
+// The stream through which the entry writes the one result text of a run. It writes
+// exactly as a plain QTextStream on the C stream (locale encoding); the text goes out
+// when the stream is destroyed. directOut records "--direct-out", which only matters
+// on consoles that are not byte streams, so it changes nothing here.
+class ConsoleTextStream : public QTextStream
+{
+public:
+    ConsoleTextStream(FILE* target, bool directOut);
+    ~ConsoleTextStream() override;
+
+    ConsoleTextStream(const ConsoleTextStream&) = delete;
+    ConsoleTextStream& operator=(const ConsoleTextStream&) = delete;
+
+    FILE* const target;
+    const bool directOut;
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+// The whole run of quenvar-cli: build-information switches, else one command.
+// Returns the exit status, 0 or 1.
+int utf8main(int argc, char** argv);

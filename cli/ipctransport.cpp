@@ -1,0 +1,94 @@
+#include "ipctransport.h"
+
+#include "answercollector.h"
+#include "peercredentials.h"
+
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QTextStream>
+
+namespace CFAdaptor {
+
+namespace {
+
+const char firstServerName[] = "/tmp/cfipc0";
+const char secondServerName[] = "/tmp/cfipc_nonroot0";
+const int connectWaitMs = 100;
+const int answerPassMs = 500;
+// Sixty passes of half a second: the longest one answer is awaited.
+const qint64 answerDeadlineMs = 60 * answerPassMs;
+
+// True when the socket is open on path with a trusted peer; an untrusted peer is
+// dropped before a byte is written to it, as if the path had not opened.
+bool connectTrusted(QLocalSocket& socket, const QString& path, QString& refusal)
+{
+    socket.connectToServer(path, QIODevice::ReadWrite);
+    socket.waitForConnected(connectWaitMs);
+    if (!socket.isOpen())
+        return false;
+    QString why;
+    if (peerIsTrusted(socket, why))
+        return true;
+    // abort() alone drops the connection but can leave the device open.
+    socket.abort();
+    socket.close();
+    refusal = why;
+    return false;
+}
+
+} // namespace
+
+void createIPCChannel(QLocalSocket& socket)
+{
+    QString refusal;
+    createIPCChannel(socket, refusal);
+}
+
+void createIPCChannel(QLocalSocket& socket, QString& refusal)
+{
+    refusal.clear();
+    if (connectTrusted(socket, QString::fromLatin1(firstServerName), refusal))
+        return;
+    QString secondRefusal;
+    if (connectTrusted(socket, QString::fromLatin1(secondServerName), secondRefusal)) {
+        refusal.clear();
+        return;
+    }
+    if (!secondRefusal.isEmpty())
+        refusal = secondRefusal;
+}
+
+QJsonObject readFullSocketResponseSync(QLocalSocket& socket, QTextStream& stream)
+{
+    // The deadline, not a count of passes, bounds the wait, so a long answer that
+    // keeps coming is read to its end; the collector looks at each byte once.
+    AnswerCollector collector;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qint64 left = answerDeadlineMs - clock.elapsed();
+        socket.waitForReadyRead(static_cast<int>(qBound<qint64>(0, left, answerPassMs)));
+        // The stream decodes UTF-8 across passes: a character split between two
+        // reads arrives whole, and invalid bytes arrive as replacement characters.
+        switch (collector.add(stream.readAll().toUtf8())) {
+        case AnswerCollector::Complete:
+            return collector.answer();
+        case AnswerCollector::Hopeless:
+            return QJsonObject();
+        case AnswerCollector::Incomplete:
+            break;
+        }
+        // A closed connection brings nothing more: stop at once.
+        if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
+            return QJsonObject();
+        if (clock.elapsed() >= answerDeadlineMs)
+            return QJsonObject();
+    }
+}
+
+QString ipcServerName()
+{
+    return QString::fromLatin1(firstServerName);
+}
+
+} // namespace CFAdaptor

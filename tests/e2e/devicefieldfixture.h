@@ -1,0 +1,136 @@
+#pragma once
+
+// What the device-field tests share: an agent scripted per case, the tool run
+// against it with a known token, and the checks every run must pass (it ended, and
+// the token never reached the user).
+
+#include "clirunner.h"
+#include "fakeagent.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QtTest>
+
+namespace DeviceFieldTest {
+
+// Travels in DRAVIK_SECURE_CHAIN_TOKEN on every run.
+const QByteArray canary = QByteArrayLiteral("canary-5e1f0c-secure-chain");
+
+inline QStringList tokenEnv()
+{
+    return {QStringLiteral("DRAVIK_SECURE_CHAIN_TOKEN=") + QString::fromLatin1(canary)};
+}
+
+inline QByteArray compact(const QJsonObject& json)
+{
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+// A request record built by the tool carries the moment it was made; tests compare
+// requests with that moment as T.
+inline QByteArray clockAsT(QByteArray request)
+{
+    return QString::fromUtf8(request)
+        .replace(QRegularExpression(QStringLiteral("\"updateTime\":\\d+")),
+                 QStringLiteral("\"updateTime\":T"))
+        .toUtf8();
+}
+
+// The JSON of a record the tool makes to name a field, its clock as T.
+inline QByteArray namedRecord(const QByteArray& name)
+{
+    return "{\"advancedSettings\":{},\"attributeId\":null,\"attributeName\":\"" + name +
+           "\",\"attributeScope\":\"\",\"attributeType\":\"\",\"entityType\":\"\","
+           "\"scriptPermission\":\"\",\"updateTime\":T,\"value\":null,\"valueId\":null,"
+           "\"valueOptions\":[]}";
+}
+
+// A field as the agent sends it, with the extra keys added.
+inline QJsonObject fieldWith(const QJsonObject& base, const QJsonObject& extra)
+{
+    QJsonObject json = base;
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        json.insert(it.key(), it.value());
+    return json;
+}
+
+inline QJsonArray options(const QStringList& uidNamePairs)
+{
+    QJsonArray array;
+    for (int i = 0; i + 1 < uidNamePairs.size(); i += 2)
+        array.append(QJsonObject{{QStringLiteral("uid"), uidNamePairs.at(i)},
+                                 {QStringLiteral("name"), uidNamePairs.at(i + 1)}});
+    return array;
+}
+
+inline QString commandOf(const QJsonObject& request)
+{
+    return request.value(QStringLiteral("cmd")).toString();
+}
+
+inline QStringList commandsOf(const QList<QByteArray>& requests)
+{
+    QStringList words;
+    for (const QByteArray& request : requests)
+        words.append(commandOf(QJsonDocument::fromJson(request).object()));
+    return words;
+}
+
+inline QJsonObject objectOf(const QByteArray& request)
+{
+    return QJsonDocument::fromJson(request).object();
+}
+
+inline QJsonObject firstField(const QByteArray& request)
+{
+    return objectOf(request).value(QStringLiteral("fields")).toArray().first().toObject();
+}
+
+// One run of the tool against an agent that answers `answers` in order.
+struct AgentRun
+{
+    CliRun run;
+    QList<QByteArray> requests;
+    QString setupError;
+};
+
+inline AgentRun runAgainstAgent(const QJsonArray& answers, const QStringList& args,
+                                const QByteArray& stdinData = QByteArray(),
+                                const QStringList& extraEnv = QStringList())
+{
+    AgentRun result;
+    FakeAgent agent;
+    for (const QJsonValue& answer : answers)
+        agent.reply(answer.toObject());
+    if (!agent.start()) {
+        result.setupError = agent.lastError();
+        return result;
+    }
+    result.run = runCli(args, stdinData, tokenEnv() + extraEnv);
+    agent.stop();
+    result.requests = agent.requests();
+    return result;
+}
+
+inline AgentRun runWithoutAgent(const QStringList& args, const QByteArray& stdinData = QByteArray())
+{
+    AgentRun result;
+    result.run = runCli(args, stdinData, tokenEnv());
+    return result;
+}
+
+} // namespace DeviceFieldTest
+
+// The agent came up, the tool ended, and neither of its streams shows the token.
+#define VERIFY_AGENT_RUN(agentRun)                                                                 \
+    do {                                                                                           \
+        QVERIFY2((agentRun).setupError.isEmpty(), qPrintable((agentRun).setupError));              \
+        QVERIFY2((agentRun).run.finished, (agentRun).run.err.constData());                         \
+        QVERIFY2(!(agentRun).run.out.contains(DeviceFieldTest::canary), "token on stdout");        \
+        QVERIFY2(!(agentRun).run.err.contains(DeviceFieldTest::canary), "token on stderr");        \
+    } while (false)

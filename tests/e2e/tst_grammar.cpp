@@ -1,0 +1,353 @@
+// The command-line grammar: command words, the first argument and its modifier, the
+// stdin modifier with its codec, argument counts, and which words reach the agent.
+// No agent listens in the private /tmp, so a command that gets as far as a handler
+// ends with the transport's connection error.
+#include "clirunner.h"
+#include "fakeagent.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextCodec>
+#include <QtTest>
+
+namespace {
+
+const QByteArray undefinedCommand = "Undefined command. Call 'quenvar-cli help' to get help\n";
+const QByteArray noAgent = "Unable to establish IPC to the agent: ";
+
+} // namespace
+
+class TestGrammar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void undefinedCommands_data();
+    void undefinedCommands();
+    void notServedYet_data();
+    void notServedYet();
+    void countMessages_data();
+    void countMessages();
+    void unknownCodec_data();
+    void unknownCodec();
+    void help_data();
+    void help();
+    void codecs();
+    void reachesAgent_data();
+    void reachesAgent();
+    void setValue_data();
+    void setValue();
+};
+
+void TestGrammar::initTestCase()
+{
+    QVERIFY2(tmpIsIsolated(), "run inside tests/support/isolated.sh");
+    QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_CLI_BINARY"));
+    QVERIFY(!readTestData("help.txt").isEmpty());
+}
+
+void TestGrammar::undefinedCommands_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+
+    QTest::newRow("unknown word") << QStringList{"fetch", "x"} << QByteArray();
+    QTest::newRow("command in capitals") << QStringList{"GET", "x"} << QByteArray();
+    QTest::newRow("help capitalised") << QStringList{"Help"} << QByteArray();
+    QTest::newRow("codecs in capitals") << QStringList{"CODECS"} << QByteArray();
+    QTest::newRow("word with blank") << QStringList{"get x"} << QByteArray();
+    // Words that need a first argument.
+    QTest::newRow("get alone") << QStringList{"get"} << QByteArray();
+    QTest::newRow("get, empty name") << QStringList{"get", ""} << QByteArray();
+    QTest::newRow("get, only modifier") << QStringList{"get", "--ids"} << QByteArray();
+    QTest::newRow("get, only stdin") << QStringList{"get", "--stdin"} << QByteArray("x\n");
+    QTest::newRow("get, bare dashes") << QStringList{"get", "--"} << QByteArray();
+    QTest::newRow("set alone") << QStringList{"set"} << QByteArray();
+    QTest::newRow("set, only stdin") << QStringList{"set", "--stdin"} << QByteArray("value");
+    QTest::newRow("clear alone") << QStringList{"clear"} << QByteArray();
+    QTest::newRow("clear, only modifier") << QStringList{"clear", "--names"} << QByteArray();
+    // Standard input is read whatever the word, and then the word still names nothing.
+    QTest::newRow("unknown word, stdin")
+        << QStringList{"fetch", "--stdin=ISO-8859-1", "x"} << QByteArray("caf\xe9\n");
+}
+
+void TestGrammar::undefinedCommands()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    const CliRun run = runCli(args, stdinData);
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, undefinedCommand);
+    QCOMPARE(run.exitCode, 1);
+}
+
+// Documentation fields, tags, unmanaged devices and the assigned user have no handlers
+// yet: their words end as an undefined command and never reach the agent.
+void TestGrammar::notServedYet_data()
+{
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("get by template") << QStringList{"get", "t", "f"};
+    QTest::newRow("get by document") << QStringList{"get", "t", "d", "f"};
+    QTest::newRow("org-set") << QStringList{"org-set", "t", "f", "v"};
+    QTest::newRow("org-clear") << QStringList{"org-clear", "t", "f"};
+    QTest::newRow("org-options") << QStringList{"org-options"};
+    QTest::newRow("tag-get") << QStringList{"tag-get"};
+    QTest::newRow("tag-options") << QStringList{"tag-options"};
+    QTest::newRow("tag-set") << QStringList{"tag-set", "t"};
+    QTest::newRow("tag-clear") << QStringList{"tag-clear", "t"};
+    QTest::newRow("unmanaged-new") << QStringList{"unmanaged-new"};
+    QTest::newRow("unmanaged-set") << QStringList{"unmanaged-set", "{}"};
+    QTest::newRow("unmanaged-get") << QStringList{"unmanaged-get"};
+    QTest::newRow("user-set") << QStringList{"user-set", "a@b.c"};
+}
+
+void TestGrammar::notServedYet()
+{
+    QFETCH(QStringList, args);
+    const CliRun run = runCli(args);
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, undefinedCommand);
+    QCOMPARE(run.exitCode, 1);
+}
+
+// "get" with more than two arguments after the field: the count covers what follows
+// the first argument (and the modifier), unchanged.
+void TestGrammar::countMessages_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("three") << QStringList{"get", "x", "a", "b", "c"} << QByteArray()
+                           << QByteArray("Wrong params count: 3 / a b c\n");
+    QTest::newRow("four, case kept") << QStringList{"get", "T", "A", "b", "C", "d"} << QByteArray()
+                                     << QByteArray("Wrong params count: 4 / A b C d\n");
+    QTest::newRow("modifier not counted")
+        << QStringList{"get", "--ids", "x", "a", "b", "c"} << QByteArray()
+        << QByteArray("Wrong params count: 3 / a b c\n");
+    QTest::newRow("after reading stdin")
+        << QStringList{"get", "--stdin", "x", "a", "b", "c"} << QByteArray("piped")
+        << QByteArray("Wrong params count: 3 / a b c\n");
+    QTest::newRow("second modifier is an argument")
+        << QStringList{"get", "--ids", "--names", "a", "b", "c"} << QByteArray()
+        << QByteArray("Wrong params count: 3 / a b c\n");
+    QTest::newRow("blanks inside") << QStringList{"get", "x", "a b", "c", "d"} << QByteArray()
+                                   << QByteArray("Wrong params count: 3 / a b c d\n");
+    QTest::newRow("empty arguments") << QStringList{"get", "x", "", "", ""} << QByteArray()
+                                     << QByteArray("Wrong params count: 3 /   \n");
+    QTest::newRow("placeholders in values")
+        << QStringList{"get", "x", "%2", "%1", "c"} << QByteArray()
+        << QByteArray("Wrong params count: 3 / %2 %1 c\n");
+}
+
+void TestGrammar::countMessages()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    QFETCH(QByteArray, err);
+    const CliRun run = runCli(args, stdinData);
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, 1);
+}
+
+// The codec is looked up before the command word, so nothing else happens: no help
+// text, no count check, no agent.
+void TestGrammar::unknownCodec_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("empty name") << QStringList{"help", "--stdin="}
+                                << QByteArray("Unknown stdin codec: \n");
+    QTest::newRow("shown lower-cased") << QStringList{"help", "--stdin=NoSuch-Codec"}
+                                       << QByteArray("Unknown stdin codec: nosuch-codec\n");
+    QTest::newRow("modifier in capitals")
+        << QStringList{"codecs", "--STDIN=NOSUCH"} << QByteArray("Unknown stdin codec: nosuch\n");
+    QTest::newRow("pipe modifier")
+        << QStringList{"set", "--pipe=nosuch", "x"} << QByteArray("Unknown stdin codec: nosuch\n");
+    QTest::newRow("last piece counts") << QStringList{"get", "--stdin=utf-8=bogus", "x"}
+                                       << QByteArray("Unknown stdin codec: bogus\n");
+    QTest::newRow("empty last piece")
+        << QStringList{"get", "--stdin=utf-8=", "x"} << QByteArray("Unknown stdin codec: \n");
+    QTest::newRow("before the count") << QStringList{"get", "--stdin=x", "y", "a", "b", "c"}
+                                      << QByteArray("Unknown stdin codec: x\n");
+    QTest::newRow("before the word")
+        << QStringList{"no-such-word", "--stdin=x"} << QByteArray("Unknown stdin codec: x\n");
+    QTest::newRow("dashes dropped")
+        << QStringList{"help", "----stdin=--x"} << QByteArray("Unknown stdin codec: x\n");
+    QTest::newRow("placeholder in name")
+        << QStringList{"help", "--stdin=%1"} << QByteArray("Unknown stdin codec: %1\n");
+}
+
+void TestGrammar::unknownCodec()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, err);
+    const CliRun run = runCli(args, "piped text\n");
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, 1);
+}
+
+// "help" prints the same text whatever follows it; a stdin modifier only makes the run
+// read (and find the codec of) standard input first.
+void TestGrammar::help_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+
+    QTest::newRow("alone") << QStringList{"help"} << QByteArray();
+    QTest::newRow("further arguments") << QStringList{"help", "get", "x", "y", "z"} << QByteArray();
+    QTest::newRow("stdin") << QStringList{"help", "--stdin"} << QByteArray("piped\ntext\n");
+    QTest::newRow("long stdin") << QStringList{"help", "--stdin"}
+                                << QByteArray(4 * 1024 * 1024, 'x');
+    QTest::newRow("pipe") << QStringList{"help", "--pipe"} << QByteArray("piped");
+    QTest::newRow("not a stdin modifier") << QStringList{"help", "--ids=nosuch"} << QByteArray();
+    QTest::newRow("modifier out of place")
+        << QStringList{"help", "x", "--stdin=nosuch"} << QByteArray();
+    // Codec names as the codecs text lists them, in either case; the grammar hands
+    // them on lower-cased. The registry's own lookup misses "tscii" in small letters.
+    const QStringList codecNames = {"UTF-8",        "utf-8",    "ISO-8859-1", "windows-1251",
+                                    "WINDOWS-1251", "CP437",    "IBM866",     "KOI8-R",
+                                    "Shift_JIS",    "UTF-16LE", "TSCII",      "tscii"};
+    for (const QString& name : codecNames) {
+        QTest::addRow("codec %s", qPrintable(name))
+            << QStringList{"help", "--stdin=" + name} << QByteArray("piped");
+    }
+}
+
+void TestGrammar::help()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    const CliRun run = runCli(args, stdinData);
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, readTestData("help.txt") + '\n');
+    QCOMPARE(run.exitCode, 0);
+}
+
+// The codec list is the registry's, in its order; the text ends in two empty lines.
+void TestGrammar::codecs()
+{
+    QByteArray names;
+    const QList<QByteArray> available = QTextCodec::availableCodecs();
+    for (const QByteArray& name : available)
+        names += (names.isEmpty() ? "" : ", ") + name;
+    QVERIFY(names.contains("UTF-8"));
+
+    const CliRun run = runCli({"codecs", "further", "arguments"});
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, readTestData("codecs-intro.txt") + names + "\n\n\n");
+    QCOMPARE(run.exitCode, 0);
+}
+
+// Rows that call a handler. Which request each one sends is the handlers' business;
+// here it is enough that the word, the first argument and the modifier led there.
+void TestGrammar::reachesAgent_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+
+    QTest::newRow("get") << QStringList{"get", "x"} << QByteArray();
+    QTest::newRow("get, name in capitals") << QStringList{"get", "Field"} << QByteArray();
+    QTest::newRow("get, bare dashes") << QStringList{"get", "--", "x"} << QByteArray();
+    QTest::newRow("get, list modifier") << QStringList{"get", "--IDS", "x"} << QByteArray();
+    QTest::newRow("get, stdin") << QStringList{"get", "--stdin", "x"} << QByteArray("ignored");
+    QTest::newRow("set, no value") << QStringList{"set", "x"} << QByteArray();
+    QTest::newRow("set, words") << QStringList{"set", "x", "a", "B", "c"} << QByteArray();
+    QTest::newRow("set, stdin") << QStringList{"set", "--stdin", "x", "rest"}
+                                << QByteArray("value\n");
+    QTest::newRow("set, stdin codec") << QStringList{"set", "--stdin=windows-1251", "x"}
+                                      << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2");
+    QTest::newRow("set, pipe") << QStringList{"set", "--pipe", "x"} << QByteArray("value");
+    // Out of place, "--stdin=..." is the value itself: no codec is looked up.
+    QTest::newRow("set, stdin out of place")
+        << QStringList{"set", "x", "--stdin=nosuch"} << QByteArray();
+    QTest::newRow("clear") << QStringList{"clear", "x", "ignored"} << QByteArray();
+    QTest::newRow("options, no name") << QStringList{"options"} << QByteArray();
+    QTest::newRow("options") << QStringList{"options", "x", "ignored"} << QByteArray();
+    QTest::newRow("templates") << QStringList{"templates"} << QByteArray();
+    QTest::newRow("templates, ids") << QStringList{"templates", "--ids", "a", "b"} << QByteArray();
+    QTest::newRow("templates, stdin") << QStringList{"templates", "--stdin"} << QByteArray("x");
+    QTest::newRow("documents, no template") << QStringList{"documents"} << QByteArray();
+    QTest::newRow("documents, names")
+        << QStringList{"documents", "--names", "T", "x"} << QByteArray();
+}
+
+void TestGrammar::reachesAgent()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    const CliRun run = runCli(args, stdinData);
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith(noAgent), run.err.constData());
+    QVERIFY(run.err.endsWith('\n'));
+    QCOMPARE(run.err.count('\n'), 1);
+    QCOMPARE(run.exitCode, 1);
+}
+
+// What "set" writes is made of the words after the field name, or of the piped text;
+// the field name is lower-cased, the value keeps its case.
+void TestGrammar::setValue_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("one word") << QStringList{"set", "Note", "Hello"} << QByteArray() << "Hello";
+    QTest::newRow("words joined") << QStringList{"set", "NOTE", "Hello", "big", "World"}
+                                  << QByteArray() << "Hello big World";
+    QTest::newRow("quoted blanks kept")
+        << QStringList{"set", "note", "a  b", "C"} << QByteArray() << "a  b C";
+    QTest::newRow("stdin out of place")
+        << QStringList{"set", "note", "--stdin"} << QByteArray("piped") << "--stdin";
+    QTest::newRow("bare dashes") << QStringList{"set", "--", "note", "Value"} << QByteArray()
+                                 << "Value";
+    QTest::newRow("list modifier")
+        << QStringList{"set", "--IDS", "note", "Value"} << QByteArray() << "Value";
+    QTest::newRow("piped, words ignored") << QStringList{"set", "--stdin", "Note", "ignored"}
+                                          << QByteArray("From Pipe") << "From Pipe";
+    QTest::newRow("piped, capitals modifier")
+        << QStringList{"set", "--PIPE=UTF-8", "note"} << QByteArray("caf\xc3\xa9") << "caf\u00e9";
+}
+
+void TestGrammar::setValue()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    QFETCH(QString, value);
+
+    FakeAgent agent;
+    agent.reply(FakeAgent::answer("getinternal", {FakeAgent::field("note")}));
+    agent.reply(FakeAgent::answer("set", {FakeAgent::field("note")}));
+    QVERIFY2(agent.start(), qPrintable(agent.lastError()));
+    const CliRun run = runCli(args, stdinData);
+    agent.stop();
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+
+    const QList<QJsonObject> requests = agent.requestObjects();
+    QCOMPARE(requests.size(), 2);
+    const auto firstField = [](const QJsonObject& request) {
+        return request.value("fields").toArray().first().toObject();
+    };
+    QCOMPARE(requests.at(0).value("cmd").toString(), QString("getinternal"));
+    QCOMPARE(firstField(requests.at(0)).value("attributeName").toString(), QString("note"));
+    QCOMPARE(requests.at(1).value("cmd").toString(), QString("set"));
+    QCOMPARE(firstField(requests.at(1)).value("value").toString(), value);
+}
+
+QTEST_GUILESS_MAIN(TestGrammar)
+#include "tst_grammar.moc"

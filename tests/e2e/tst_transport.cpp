@@ -1,0 +1,399 @@
+// The connection to the agent and the exchange on it, run in-process against the
+// fake agent inside the tests' private /tmp.
+
+#include "agentexchange.h"
+#include "clirunner.h"
+#include "customfieldsadaptor.h"
+#include "devicefieldcommands.h"
+#include "fakeagent.h"
+#include "fakeagent/hugeanswer.h"
+#include "ipctransport.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace CFAdaptor;
+
+namespace {
+
+const char connectFailure[] = "Unable to establish IPC to the agent: ";
+const int nobody = 65534;
+// Far below the 30 s an answer may be awaited, far above a normal exchange.
+const qint64 fastMs = 5000;
+
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject serialAnswer(const QString& value)
+{
+    return FakeAgent::answer(QStringLiteral("get"),
+                             {FakeAgent::field(QStringLiteral("serial"), value)});
+}
+
+CFOperation getRequest(const QString& name)
+{
+    CFOperation request;
+    request.cmd = CFOperation::OperationTypeGet;
+    CFAttribute field;
+    field.attributeName = name;
+    request.fields.append(field);
+    return request;
+}
+
+} // namespace
+
+class TestTransport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void connection_data();
+    void connection();
+    void noAgent();
+    void untrustedPeer_data();
+    void untrustedPeer();
+
+    void answers_data();
+    void answers();
+    void largeAnswer();
+
+    void requestFraming_data();
+    void requestFraming();
+
+    void rendering_data();
+    void rendering();
+    void tokenNeverShown();
+    void commandLine();
+};
+
+void TestTransport::initTestCase()
+{
+    QVERIFY2(tmpIsIsolated(), "run inside tests/support/isolated.sh");
+}
+
+void TestTransport::init()
+{
+    qunsetenv("DRAVIK_SECURE_CHAIN_TOKEN");
+}
+
+void TestTransport::connection_data()
+{
+    QTest::addColumn<QStringList>("listening");
+    QTest::addColumn<QString>("used");
+
+    QTest::newRow("first path") << QStringList{FakeAgent::firstPath} << FakeAgent::firstPath;
+    QTest::newRow("second path when the first is missing")
+        << QStringList{FakeAgent::secondPath} << FakeAgent::secondPath;
+    QTest::newRow("second path never tried when the first works")
+        << QStringList{FakeAgent::firstPath, FakeAgent::secondPath} << FakeAgent::firstPath;
+}
+
+void TestTransport::connection()
+{
+    QFETCH(QStringList, listening);
+    QFETCH(QString, used);
+
+    FakeAgent agent;
+    agent.reply(serialAnswer(QStringLiteral("A1")));
+    QVERIFY2(agent.start(listening), qPrintable(agent.lastError()));
+
+    AgentSocket socket;
+    const CFResult connected = connectToAgent(socket);
+    QCOMPARE(connected.code, 0);
+    QCOMPARE(connected.text, QString());
+    CFOperation answer = exchange(socket, getRequest(QStringLiteral("serial")));
+    QCOMPARE(answer.res, 0);
+    QCOMPARE(answer.fields.value(0).valueToString(), QStringLiteral("A1"));
+    QCOMPARE(agent.connections(), QStringList{used});
+}
+
+void TestTransport::noAgent()
+{
+    AgentSocket socket;
+    const CFResult connected = connectToAgent(socket);
+    QCOMPARE(connected.code, 1);
+    QVERIFY(!socket.errorString().isEmpty());
+    QCOMPARE(connected.text, QLatin1String(connectFailure) + socket.errorString());
+    QCOMPARE(ipcServerName(), FakeAgent::firstPath);
+}
+
+void TestTransport::untrustedPeer_data()
+{
+    QTest::addColumn<QString>("untrustedPath");
+    QTest::addColumn<bool>("trustedOnSecond");
+
+    QTest::newRow("first path, nothing on the second") << FakeAgent::firstPath << false;
+    QTest::newRow("second path, nothing on the first") << FakeAgent::secondPath << false;
+    QTest::newRow("first path, a trusted agent on the second") << FakeAgent::firstPath << true;
+}
+
+void TestTransport::untrustedPeer()
+{
+    QFETCH(QString, untrustedPath);
+    QFETCH(bool, trustedOnSecond);
+
+    if (geteuid() != 0)
+        QSKIP("running an agent as another user needs root");
+    FakeAgent stranger;
+    stranger.reply(serialAnswer(QStringLiteral("stolen")));
+    if (!stranger.start({untrustedPath}, nobody)) {
+        if (stranger.lastErrorIsPrivilegeDrop())
+            QSKIP("cannot run the fake agent as another user here");
+        QFAIL(qPrintable(stranger.lastError()));
+    }
+    FakeAgent trusted;
+    trusted.reply(serialAnswer(QStringLiteral("A1")));
+    if (trustedOnSecond)
+        QVERIFY2(trusted.start({FakeAgent::secondPath}), qPrintable(trusted.lastError()));
+
+    qputenv("DRAVIK_SECURE_CHAIN_TOKEN", "tok-untrusted");
+    AgentSocket socket;
+    const CFResult connected = connectToAgent(socket);
+    if (trustedOnSecond) {
+        QCOMPARE(connected.code, 0);
+        CFOperation answer = exchange(socket, getRequest(QStringLiteral("serial")));
+        QCOMPARE(answer.fields.value(0).valueToString(), QStringLiteral("A1"));
+        QCOMPARE(trusted.requests().size(), 1);
+    } else {
+        QCOMPARE(connected.code, 1);
+        QCOMPARE(connected.text,
+                 QLatin1String(connectFailure) +
+                     QStringLiteral("the agent socket's owner (uid 65534) is not trusted"));
+        QVERIFY(!socket.isOpen());
+    }
+    // The stranger was reached but never received a byte, least of all the token.
+    stranger.stop();
+    QCOMPARE(stranger.connections(), QStringList{untrustedPath});
+    QCOMPARE(stranger.requests(), QList<QByteArray>());
+    QCOMPARE(stranger.leftovers(), QList<QByteArray>());
+}
+
+void TestTransport::answers_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("closeAfter");
+    QTest::addColumn<QJsonObject>("expected");
+
+    const QJsonObject answer = serialAnswer(QStringLiteral("A1"));
+    const QByteArray bytes = compact(answer);
+    const QJsonObject none;
+
+    QTest::newRow("whole") << QList<QByteArray>{bytes} << 0 << false << answer;
+    QTest::newRow("whole, then closed") << QList<QByteArray>{bytes} << 0 << true << answer;
+    QTest::newRow("later than one wait") << QList<QByteArray>{bytes} << 1200 << false << answer;
+    QTest::newRow("three pieces") << QList<QByteArray>{bytes.left(5), bytes.mid(5, 20),
+                                                       bytes.mid(25)}
+                                  << 150 << false << answer;
+    QList<QByteArray> trickle;
+    for (int i = 0; i < bytes.size(); i += 1)
+        trickle.append(bytes.mid(i, 1));
+    QTest::newRow("more pieces than sixty waits") << trickle << 5 << false << answer;
+    QTest::newRow("white space after the document")
+        << QList<QByteArray>{bytes + " \r\n\t"} << 0 << false << answer;
+
+    const QJsonObject text = serialAnswer(QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                                                            "e \xe2\x82\xac"));
+    const QByteArray textBytes = compact(text);
+    const int umlaut = textBytes.indexOf("\xc3\xbc");
+    const int euro = textBytes.indexOf("\xe2\x82\xac");
+    QTest::newRow("UTF-8 characters split between pieces")
+        << QList<QByteArray>{textBytes.left(umlaut + 1),
+                             textBytes.mid(umlaut + 1, euro + 2 - umlaut - 1),
+                             textBytes.mid(euro + 2)}
+        << 100 << false << text;
+    QByteArray invalid = compact(serialAnswer(QStringLiteral("a_b")));
+    invalid.replace("a_b", "a\xff"
+                           "b");
+    QTest::newRow("invalid UTF-8 becomes a replacement character")
+        << QList<QByteArray>{invalid} << 0 << false
+        << serialAnswer(QStringLiteral("a") + QChar(QChar::ReplacementCharacter) +
+                        QStringLiteral("b"));
+
+    QTest::newRow("array") << QList<QByteArray>{"[{\"cmd\":\"get\"}]"} << 0 << false << none;
+    QTest::newRow("garbage") << QList<QByteArray>{"garbage"} << 0 << false << none;
+    QTest::newRow("top-level number") << QList<QByteArray>{"42"} << 0 << false << none;
+    QTest::newRow("two documents at once")
+        << QList<QByteArray>{bytes + bytes} << 0 << false << none;
+    QTest::newRow("closed without an answer") << QList<QByteArray>{} << 0 << true << none;
+    QTest::newRow("closed mid-answer")
+        << QList<QByteArray>{bytes.left(bytes.size() / 2)} << 0 << true << none;
+}
+
+void TestTransport::answers()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(int, delayMs);
+    QFETCH(bool, closeAfter);
+    QFETCH(QJsonObject, expected);
+
+    FakeAgent agent;
+    agent.replyPieces(pieces, delayMs, closeAfter);
+    QVERIFY2(agent.start(), qPrintable(agent.lastError()));
+
+    AgentSocket socket;
+    QCOMPARE(connectToAgent(socket).code, 0);
+    socket.stream() << R"({"cmd":"get"})";
+    socket.stream().flush();
+    QElapsedTimer clock;
+    clock.start();
+    const QJsonObject answer = readFullSocketResponseSync(socket, socket.stream());
+    QCOMPARE(answer, expected);
+    QVERIFY2(clock.elapsed() < fastMs, qPrintable(QString::number(clock.elapsed())));
+
+    // Whatever came, an answer that did not parse decodes as a failure.
+    if (expected.isEmpty()) {
+        const CFOperation decoded = CFOperation::fromJson(answer);
+        QCOMPARE(decoded.res, 1);
+        QCOMPARE(decoded.errorText, QStringLiteral("Unable to fill operation type"));
+    }
+}
+
+void TestTransport::largeAnswer()
+{
+    const qint64 size = 20 * 1024 * 1024;
+    FakeAgent agent;
+    agent.replyHuge(size);
+    QVERIFY2(agent.start(), qPrintable(agent.lastError()));
+
+    AgentSocket socket;
+    QCOMPARE(connectToAgent(socket).code, 0);
+    CFOperation answer = exchange(socket, getRequest(QStringLiteral("big")));
+    QCOMPARE(answer.res, 0);
+    QCOMPARE(answer.fields.size(), 1);
+    QCOMPARE(qint64(answer.fields.first().valueToString().size()), hugeAnswerValueLength(size));
+}
+
+void TestTransport::requestFraming_data()
+{
+    QTest::addColumn<bool>("ownStream");
+    QTest::newRow("the command's connection") << true;
+    QTest::newRow("any local socket") << false;
+}
+
+void TestTransport::requestFraming()
+{
+    QFETCH(bool, ownStream);
+
+    FakeAgent agent;
+    agent.reply(serialAnswer(QStringLiteral("A1")))
+        .reply(serialAnswer(QString::fromUtf8("\xc3\xa9t\xc3\xa9")));
+    QVERIFY2(agent.start(), qPrintable(agent.lastError()));
+
+    qputenv("DRAVIK_SECURE_CHAIN_TOKEN", "tok-123");
+    const CFOperation first = getRequest(QStringLiteral("serial"));
+    const CFOperation second = getRequest(QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+    std::unique_ptr<QLocalSocket> socket(ownStream ? new AgentSocket : new QLocalSocket);
+    QCOMPARE(connectToAgent(*socket).code, 0);
+    QCOMPARE(exchange(*socket, first).fields.value(0).valueToString(), QStringLiteral("A1"));
+    QCOMPARE(exchange(*socket, second).fields.value(0).valueToString(),
+             QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+    socket.reset();
+    agent.stop();
+
+    // Two bare compact documents, in order, on one connection: no delimiter, no
+    // line end, no byte order mark, and the token of the environment in each.
+    const QList<QByteArray> requests = agent.requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(0), compact(first.toJson(false)));
+    QCOMPARE(requests.at(1), compact(second.toJson(false)));
+    for (const QByteArray& request : requests) {
+        QVERIFY(request.startsWith('{'));
+        QVERIFY(request.endsWith('}'));
+    }
+    QCOMPARE(agent.requestObjects().at(0).value("secureChainToken").toString(),
+             QStringLiteral("tok-123"));
+    QCOMPARE(agent.leftovers(), QList<QByteArray>());
+    QCOMPARE(agent.connections().size(), 1);
+}
+
+void TestTransport::rendering_data()
+{
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    QJsonObject withToken = FakeAgent::answer(QStringLiteral("templates"));
+    withToken.insert("secureChainToken", "s3cret");
+    QJsonObject refused = FakeAgent::failure(QStringLiteral("templates"), "Denied");
+    refused.insert("secureChainToken", "s3cret");
+    QJsonObject serial = serialAnswer(QStringLiteral("A1"));
+    serial.insert("secureChainToken", "s3cret");
+
+    QTest::newRow("JSON without the token")
+        << withToken << int(OutFormatJson) << 0 << R"({"cmd":"templates","cmdParams":[],"res":0})";
+    QTest::newRow("JSON of a refusal")
+        << refused << int(OutFormatJson) << 1
+        << R"({"cmd":"templates","cmdParams":[],"errorText":"Denied","res":1})";
+    QTest::newRow("JSON of an undecodable answer")
+        << QJsonObject() << int(OutFormatJson) << 1
+        << R"({"cmd":"undefined","cmdParams":[],"errorText":"Unable to fill operation type","res":1})";
+    QTest::newRow("text of a refusal") << refused << int(OutFormatText) << 1 << "Denied";
+    QTest::newRow("text of a value") << serial << int(OutFormatText) << 0 << "A1";
+}
+
+void TestTransport::rendering()
+{
+    QFETCH(QJsonObject, answer);
+    QFETCH(int, format);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    CFOperation decoded = CFOperation::fromJson(answer);
+    const CFResult result = renderedResult(decoded, OutFormat(format));
+    QCOMPARE(result.code, code);
+    QCOMPARE(result.text, text);
+    QCOMPARE(renderAnswer(decoded, OutFormat(format)), text);
+}
+
+void TestTransport::tokenNeverShown()
+{
+    // The agent echoes a token; the handler's JSON output must not carry it.
+    QJsonObject answer = serialAnswer(QStringLiteral("A1"));
+    answer.insert("secureChainToken", "tok-echoed");
+    FakeAgent agent;
+    agent.reply(answer);
+    QVERIFY2(agent.start(), qPrintable(agent.lastError()));
+    qputenv("DRAVIK_SECURE_CHAIN_TOKEN", "tok-echoed");
+
+    const CFResult result = ipcGetCF(QStringLiteral("serial"), OutFormatJson);
+    QCOMPARE(result.code, 0);
+    QVERIFY2(!result.text.contains("tok-echoed"), qPrintable(result.text));
+    QVERIFY2(!result.text.contains("secureChainToken"), qPrintable(result.text));
+    QCOMPARE(
+        QJsonDocument::fromJson(result.text.toUtf8()).object().value("fields").toArray().size(), 1);
+    QCOMPARE(agent.requestObjects().value(0).value("secureChainToken").toString(),
+             QStringLiteral("tok-echoed"));
+}
+
+void TestTransport::commandLine()
+{
+    // The built tool, end to end: a fallback connection, and the refusal text.
+    FakeAgent agent;
+    agent.reply(serialAnswer(QStringLiteral("A1")));
+    QVERIFY2(agent.start({FakeAgent::secondPath}), qPrintable(agent.lastError()));
+    const CliRun run = runCli({QStringLiteral("get"), QStringLiteral("serial")}, QByteArray(),
+                              {QStringLiteral("DRAVIK_SECURE_CHAIN_TOKEN=tok-cli")});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("A1\n"));
+    QCOMPARE(run.err, QByteArray());
+    agent.stop();
+
+    const CliRun failed = runCli({QStringLiteral("get"), QStringLiteral("serial")});
+    QCOMPARE(failed.exitCode, 1);
+    QCOMPARE(failed.out, QByteArray());
+    QVERIFY2(failed.err.startsWith(connectFailure), failed.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestTransport)
+#include "tst_transport.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// One finished (or abandoned) run of the built quenvar-cli binary.
+struct CliRun
+{
+    int exitCode = -1;
+    bool finished = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the built binary ($QUENVAR_CLI_BINARY) with args. stdinData is written to its
+// standard input, which is then closed (so an empty stdinData means an empty input).
+// extraEnv entries (NAME=VALUE) are added to, or replace those of, the test's own
+// environment. A run that does not end within timeoutMs is killed and reported with
+// finished == false; one that ends by a signal has finished == true and exitCode -1.
+CliRun runCli(const QStringList& args, const QByteArray& stdinData = QByteArray(),
+              const QStringList& extraEnv = QStringList(), int timeoutMs = 60000);
+
+// True only inside tests/support/isolated.sh, where /tmp is a private tmpfs.
+bool tmpIsIsolated();
+
+// $QUENVAR_TEST_DATA/name
+QString testDataPath(const QString& name);
+
+// The whole content of testDataPath(name); empty when it cannot be read.
+QByteArray readTestData(const QString& name);

@@ -1,0 +1,243 @@
+#include "fakeagent.h"
+
+#include "clirunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+const QString FakeAgent::firstPath = QStringLiteral("/tmp/cfipc0");
+const QString FakeAgent::secondPath = QStringLiteral("/tmp/cfipc_nonroot0");
+
+namespace {
+
+QJsonObject chunk(const QByteArray& bytes, int delayMs = 0)
+{
+    return QJsonObject{{QStringLiteral("base64"), QString::fromLatin1(bytes.toBase64())},
+                       {QStringLiteral("delayMs"), delayMs}};
+}
+
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+FakeAgent::FakeAgent()
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+FakeAgent::~FakeAgent()
+{
+    stop();
+}
+
+QJsonObject FakeAgent::answer(const QString& cmd, const QJsonArray& fields, int res,
+                              const QString& errorText)
+{
+    QJsonObject json{{QStringLiteral("cmd"), cmd}};
+    if (!fields.isEmpty())
+        json.insert(QStringLiteral("fields"), fields);
+    if (res != 0)
+        json.insert(QStringLiteral("res"), res);
+    if (!errorText.isEmpty())
+        json.insert(QStringLiteral("errorText"), errorText);
+    return json;
+}
+
+QJsonObject FakeAgent::failure(const QString& cmd, const QString& errorText, int res)
+{
+    return answer(cmd, QJsonArray(), res, errorText);
+}
+
+QJsonObject FakeAgent::field(const QString& name, const QJsonValue& value, const QString& type,
+                             const QString& permission, const QStringList& scopes)
+{
+    QJsonObject json{
+        {QStringLiteral("attributeName"), name},
+        {QStringLiteral("attributeType"), type},
+        {QStringLiteral("scriptPermission"), permission},
+        {QStringLiteral("attributeDefinitionScope"), QJsonArray::fromStringList(scopes)}};
+    if (!value.isUndefined())
+        json.insert(QStringLiteral("value"), value);
+    return json;
+}
+
+FakeAgent& FakeAgent::addStep(const QJsonArray& chunks, bool close)
+{
+    m_steps.append(
+        QJsonObject{{QStringLiteral("chunks"), chunks}, {QStringLiteral("close"), close}});
+    return *this;
+}
+
+FakeAgent& FakeAgent::reply(const QJsonObject& answer, int delayMs)
+{
+    return addStep(QJsonArray{chunk(compact(answer), delayMs)}, false);
+}
+
+FakeAgent& FakeAgent::replyArray(const QJsonArray& answer)
+{
+    return addStep(QJsonArray{chunk(QJsonDocument(answer).toJson(QJsonDocument::Compact))}, false);
+}
+
+FakeAgent& FakeAgent::replyRaw(const QByteArray& bytes, bool closeAfter)
+{
+    return addStep(QJsonArray{chunk(bytes)}, closeAfter);
+}
+
+FakeAgent& FakeAgent::replyPieces(const QList<QByteArray>& pieces, int delayMs, bool closeAfter)
+{
+    QJsonArray chunks;
+    for (const QByteArray& piece : pieces)
+        chunks.append(chunk(piece, delayMs));
+    return addStep(chunks, closeAfter);
+}
+
+FakeAgent& FakeAgent::replyHuge(qint64 bytes)
+{
+    return addStep(QJsonArray{QJsonObject{{QStringLiteral("huge"), static_cast<double>(bytes)}}},
+                   false);
+}
+
+FakeAgent& FakeAgent::replyGarbage()
+{
+    return replyRaw("garbage, not JSON");
+}
+
+FakeAgent& FakeAgent::closeWithoutAnswer()
+{
+    return addStep(QJsonArray(), true);
+}
+
+FakeAgent& FakeAgent::closeMidAnswer(const QJsonObject& answer)
+{
+    const QByteArray bytes = compact(answer);
+    return addStep(QJsonArray{chunk(bytes.left(bytes.size() / 2))}, true);
+}
+
+FakeAgent& FakeAgent::silence()
+{
+    return addStep(QJsonArray(), false);
+}
+
+bool FakeAgent::start(const QStringList& paths, int uid)
+{
+    m_error.clear();
+    m_privilegeDropFailed = false;
+    if (!tmpIsIsolated()) {
+        m_error = QStringLiteral("refusing to start the fake agent outside isolated.sh");
+        return false;
+    }
+    if (m_process.state() != QProcess::NotRunning) {
+        m_error = QStringLiteral("the fake agent is running already");
+        return false;
+    }
+    m_dir.reset(new QTemporaryDir(QDir::tempPath() + QStringLiteral("/fakeagent-XXXXXX")));
+    if (!m_dir->isValid()) {
+        m_error = QStringLiteral("cannot create a directory for the fake agent");
+        return false;
+    }
+    QFile script(m_dir->filePath(QStringLiteral("script.json")));
+    if (!script.open(QIODevice::WriteOnly) ||
+        script.write(QJsonDocument(m_steps).toJson(QJsonDocument::Compact)) < 0) {
+        m_error = QStringLiteral("cannot write the fake agent's script");
+        return false;
+    }
+    script.close();
+    // A socket file left by an earlier agent of another user could not be replaced.
+    for (const QString& path : paths)
+        QFile::remove(path);
+
+    QStringList args{QStringLiteral("--script"), script.fileName(), QStringLiteral("--log"),
+                     m_dir->filePath(QStringLiteral("log.jsonl"))};
+    if (uid >= 0)
+        args << QStringLiteral("--uid") << QString::number(uid);
+    args << paths;
+    m_process.start(QString::fromLocal8Bit(qgetenv("QUENVAR_FAKE_AGENT")), args);
+    if (!m_process.waitForStarted(5000)) {
+        m_error = QStringLiteral("cannot start the fake agent: %1").arg(m_process.errorString());
+        return false;
+    }
+    QByteArray said;
+    while (!said.contains('\n') && m_process.waitForReadyRead(5000))
+        said += m_process.readAllStandardOutput();
+    if (said.trimmed() == "ready")
+        return true;
+    m_process.waitForFinished(5000);
+    m_privilegeDropFailed =
+        m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 3;
+    m_error =
+        QStringLiteral("the fake agent did not get ready (exit code %1)").arg(m_process.exitCode());
+    return false;
+}
+
+void FakeAgent::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QList<QJsonObject> FakeAgent::logEntries() const
+{
+    QList<QJsonObject> entries;
+    if (!m_dir)
+        return entries;
+    QFile log(m_dir->filePath(QStringLiteral("log.jsonl")));
+    if (!log.open(QIODevice::ReadOnly))
+        return entries;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (!line.isEmpty())
+            entries.append(QJsonDocument::fromJson(line).object());
+    }
+    return entries;
+}
+
+namespace {
+
+QList<QByteArray> bytesOf(const QList<QJsonObject>& entries, const QString& event)
+{
+    QList<QByteArray> result;
+    for (const QJsonObject& entry : entries) {
+        if (entry.value(QStringLiteral("event")).toString() == event)
+            result.append(QByteArray::fromBase64(
+                entry.value(QStringLiteral("base64")).toString().toLatin1()));
+    }
+    return result;
+}
+
+} // namespace
+
+QList<QByteArray> FakeAgent::requests() const
+{
+    return bytesOf(logEntries(), QStringLiteral("request"));
+}
+
+QList<QJsonObject> FakeAgent::requestObjects() const
+{
+    QList<QJsonObject> objects;
+    for (const QByteArray& request : requests())
+        objects.append(QJsonDocument::fromJson(request).object());
+    return objects;
+}
+
+QList<QByteArray> FakeAgent::leftovers() const
+{
+    return bytesOf(logEntries(), QStringLiteral("leftover"));
+}
+
+QStringList FakeAgent::connections() const
+{
+    QStringList paths;
+    for (const QJsonObject& entry : logEntries()) {
+        if (entry.value(QStringLiteral("event")).toString() == QLatin1String("connect"))
+            paths.append(entry.value(QStringLiteral("path")).toString());
+    }
+    return paths;
+}

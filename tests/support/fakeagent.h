@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Drives the fake agent program ($QUENVAR_FAKE_AGENT) for one test: script its
+// answers, start it on the agent's socket paths, run the tool, then look at exactly
+// what the tool sent. Each scripted step answers one request, in order; a request
+// beyond the script gets res 1 with "fake agent: no scripted answer".
+//
+//     FakeAgent agent;
+//     agent.reply(FakeAgent::answer("get", {FakeAgent::field("serial", "A1")}));
+//     QVERIFY2(agent.start(), qPrintable(agent.lastError()));
+//     ... run the tool ...
+//     QCOMPARE(agent.requestObjects().size(), 1);
+//
+// It refuses to start outside tests/support/isolated.sh (tmpIsIsolated()).
+class FakeAgent
+{
+public:
+    static const QString firstPath;  // "/tmp/cfipc0"
+    static const QString secondPath; // "/tmp/cfipc_nonroot0"
+
+    FakeAgent();
+    ~FakeAgent();
+    FakeAgent(const FakeAgent&) = delete;
+    FakeAgent& operator=(const FakeAgent&) = delete;
+
+    // Answer builders. answer() leaves out "res" when it is 0 and "errorText" when
+    // it is empty, like the agent.
+    static QJsonObject answer(const QString& cmd, const QJsonArray& fields = QJsonArray(),
+                              int res = 0, const QString& errorText = QString());
+    static QJsonObject failure(const QString& cmd, const QString& errorText, int res = 1);
+    // A field record as the agent sends it; an undefined value leaves "value" out.
+    static QJsonObject field(const QString& name, const QJsonValue& value = QJsonValue(),
+                             const QString& type = QStringLiteral("TEXT"),
+                             const QString& permission = QStringLiteral("READ_WRITE"),
+                             const QStringList& scopes = QStringList{QStringLiteral("NODE")});
+
+    // The script: one step per request.
+    FakeAgent& reply(const QJsonObject& answer, int delayMs = 0);
+    FakeAgent& replyArray(const QJsonArray& answer);
+    // Exact bytes, e.g. garbage, two documents, invalid UTF-8.
+    FakeAgent& replyRaw(const QByteArray& bytes, bool closeAfter = false);
+    // Each piece delayMs after the one before (the first delayMs after the request);
+    // pieces may split a UTF-8 character. closeAfter closes once all are out.
+    FakeAgent& replyPieces(const QList<QByteArray>& pieces, int delayMs, bool closeAfter = false);
+    // A valid "get" answer of `bytes` bytes (fakeagent/hugeanswer.h).
+    FakeAgent& replyHuge(qint64 bytes);
+    FakeAgent& replyGarbage();
+    FakeAgent& closeWithoutAnswer();
+    // Sends the first half of the answer's bytes, then closes.
+    FakeAgent& closeMidAnswer(const QJsonObject& answer);
+    // Never answers; the connection stays open.
+    FakeAgent& silence();
+
+    // Starts the agent on the given paths, as the given uid when uid >= 0 (it becomes
+    // that user before it listens), and waits for it to listen. False with
+    // lastError() when it cannot; lastErrorIsPrivilegeDrop() then tells whether the
+    // uid change was what failed.
+    bool start(const QStringList& paths = QStringList{firstPath}, int uid = -1);
+    // Ends the agent; what a connection sent that never parsed is recorded first.
+    void stop();
+    QString lastError() const { return m_error; }
+    bool lastErrorIsPrivilegeDrop() const { return m_privilegeDropFailed; }
+
+    // Exact bytes of each whole request, in order, over all connections.
+    QList<QByteArray> requests() const;
+    QList<QJsonObject> requestObjects() const;
+    // Bytes a connection sent that never became a whole request (known after the
+    // connection ended or after stop()).
+    QList<QByteArray> leftovers() const;
+    // The socket path of each connection accepted, in order.
+    QStringList connections() const;
+
+private:
+    FakeAgent& addStep(const QJsonArray& chunks, bool close);
+    QList<QJsonObject> logEntries() const;
+
+    QJsonArray m_steps;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_process;
+    QString m_error;
+    bool m_privilegeDropFailed = false;
+};

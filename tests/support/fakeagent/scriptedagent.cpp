@@ -1,0 +1,152 @@
+#include "scriptedagent.h"
+
+#include "hugeanswer.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const char bufferProperty[] = "fakeagentBuffer";
+
+QJsonObject noScriptedAnswer(const QJsonObject& request)
+{
+    // Visible in the tool's output, so a test that scripted too few steps says so.
+    QJsonObject answer;
+    answer.insert(QStringLiteral("cmd"), request.value(QStringLiteral("cmd")));
+    answer.insert(QStringLiteral("res"), 1);
+    answer.insert(QStringLiteral("errorText"), QStringLiteral("fake agent: no scripted answer"));
+    return answer;
+}
+
+} // namespace
+
+ScriptedAgent::ScriptedAgent(const QJsonArray& steps, const QString& logPath)
+    : m_steps(steps), m_log(logPath)
+{}
+
+bool ScriptedAgent::openLog(QString& error)
+{
+    if (m_log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return true;
+    error = QStringLiteral("cannot open log %1: %2").arg(m_log.fileName(), m_log.errorString());
+    return false;
+}
+
+bool ScriptedAgent::listen(const QStringList& paths, QString& error)
+{
+    for (const QString& path : paths) {
+        auto* server = new QLocalServer(this);
+        // Anyone may connect, so a peer of another user is reachable too.
+        server->setSocketOptions(QLocalServer::WorldAccessOption);
+        QLocalServer::removeServer(path);
+        if (!server->listen(path)) {
+            error = QStringLiteral("cannot listen on %1: %2").arg(path, server->errorString());
+            return false;
+        }
+        connect(server, &QLocalServer::newConnection, this, [this, server] { accept(server); });
+        m_servers.append(server);
+    }
+    return true;
+}
+
+void ScriptedAgent::accept(QLocalServer* server)
+{
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
+        m_connections.append(socket);
+        record(QJsonObject{{QStringLiteral("event"), QStringLiteral("connect")},
+                           {QStringLiteral("path"), server->fullServerName()}});
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            receive(socket);
+            const QByteArray rest = socket->property(bufferProperty).toByteArray();
+            if (!rest.isEmpty())
+                record(
+                    QJsonObject{{QStringLiteral("event"), QStringLiteral("leftover")},
+                                {QStringLiteral("base64"), QString::fromLatin1(rest.toBase64())}});
+            socket->setProperty(bufferProperty, QByteArray());
+            m_connections.removeAll(socket);
+            socket->deleteLater();
+        });
+        receive(socket);
+    }
+}
+
+void ScriptedAgent::receive(QLocalSocket* socket)
+{
+    QByteArray buffer = socket->property(bufferProperty).toByteArray();
+    buffer.append(socket->readAll());
+    if (buffer.isEmpty())
+        return;
+    // Like the agent: the request is whole when what came so far parses.
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(buffer, &error);
+    if (error.error != QJsonParseError::NoError) {
+        socket->setProperty(bufferProperty, buffer);
+        return;
+    }
+    socket->setProperty(bufferProperty, QByteArray());
+    record(QJsonObject{{QStringLiteral("event"), QStringLiteral("request")},
+                       {QStringLiteral("base64"), QString::fromLatin1(buffer.toBase64())}});
+    carryOut(socket, document.object());
+}
+
+void ScriptedAgent::carryOut(QLocalSocket* socket, const QJsonObject& request)
+{
+    QJsonObject step;
+    if (m_nextStep < m_steps.size()) {
+        step = m_steps.at(m_nextStep++).toObject();
+    } else {
+        const QByteArray answer =
+            QJsonDocument(noScriptedAnswer(request)).toJson(QJsonDocument::Compact);
+        step.insert(QStringLiteral("chunks"),
+                    QJsonArray{QJsonObject{
+                        {QStringLiteral("base64"), QString::fromLatin1(answer.toBase64())}}});
+    }
+
+    // Each chunk goes out after its own delay, counted from the one before it.
+    QPointer<QLocalSocket> target(socket);
+    int at = 0;
+    for (const QJsonValue& value : step.value(QStringLiteral("chunks")).toArray()) {
+        const QJsonObject chunk = value.toObject();
+        at += chunk.value(QStringLiteral("delayMs")).toInt();
+        QByteArray bytes;
+        if (chunk.contains(QStringLiteral("huge")))
+            bytes = hugeAnswerBytes(
+                static_cast<qint64>(chunk.value(QStringLiteral("huge")).toDouble()));
+        else
+            bytes =
+                QByteArray::fromBase64(chunk.value(QStringLiteral("base64")).toString().toLatin1());
+        QTimer::singleShot(at, this, [target, bytes] {
+            if (target)
+                target->write(bytes);
+        });
+    }
+    if (step.value(QStringLiteral("close")).toBool()) {
+        QTimer::singleShot(at, this, [target] {
+            // Sends what is still buffered, then closes.
+            if (target)
+                target->disconnectFromServer();
+        });
+    }
+}
+
+void ScriptedAgent::recordLeftovers()
+{
+    const QList<QLocalSocket*> connections = m_connections;
+    for (QLocalSocket* socket : connections) {
+        receive(socket);
+        const QByteArray rest = socket->property(bufferProperty).toByteArray();
+        if (!rest.isEmpty())
+            record(QJsonObject{{QStringLiteral("event"), QStringLiteral("leftover")},
+                               {QStringLiteral("base64"), QString::fromLatin1(rest.toBase64())}});
+        socket->setProperty(bufferProperty, QByteArray());
+    }
+}
+
+void ScriptedAgent::record(const QJsonObject& entry)
+{
+    m_log.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+    m_log.flush();
+}

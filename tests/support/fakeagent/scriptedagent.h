@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QObject>
+
+// Serves the agent's side of the exchange from a script: each request (read until
+// it parses as JSON) takes the next step, in order across all connections, and is
+// recorded, exact bytes and all, in the log before the step is carried out.
+//
+// A step is an object:
+//   "chunks": [ {"delayMs": n, "base64": "..."} | {"delayMs": n, "huge": size}, ... ]
+//   "close": true   close the connection once the chunks are out
+// With no chunks and no close the agent stays silent on that connection.
+class ScriptedAgent : public QObject
+{
+public:
+    ScriptedAgent(const QJsonArray& steps, const QString& logPath);
+    bool openLog(QString& error);
+    bool listen(const QStringList& paths, QString& error);
+    // Records what a connection sent that never became a whole request.
+    void recordLeftovers();
+
+private:
+    void accept(QLocalServer* server);
+    void receive(QLocalSocket* socket);
+    void carryOut(QLocalSocket* socket, const QJsonObject& request);
+    void record(const QJsonObject& entry);
+
+    QJsonArray m_steps;
+    int m_nextStep = 0;
+    QFile m_log;
+    QList<QLocalServer*> m_servers;
+    QList<QLocalSocket*> m_connections;
+};
