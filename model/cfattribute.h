@@ -13,7 +13,8 @@ namespace CFAdaptor {
 // exactly as the JSON the agent sent (null = no value, undefined = key missing).
 struct CFAttribute
 {
-    enum Type {
+    enum Type
+    {
         TypeCheckbox = 0,
         TypeNumeric = 1,
         TypeDecimal = 2,

@@ -14,7 +14,8 @@ namespace CFAdaptor {
 // One request to the agent or one answer from it; both travel in this form.
 struct CFOperation
 {
-    enum OperationType {
+    enum OperationType
+    {
         OperationTypeUndefined = 0,
         OperationTypeGet = 100,
         OperationTypeGetInternal = 150,

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what building and testing need on a Debian 12 machine (run as root).
 set -eu
-packages="cmake g++ make git ca-certificates qtbase5-dev tzdata util-linux"
+packages="cmake g++ make git ca-certificates qtbase5-dev tzdata util-linux mount"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
