@@ -5,6 +5,7 @@
 // the token never reached the user).
 
 #include "clirunner.h"
+#include "clitexts.h"
 #include "fakeagent.h"
 
 #include <QByteArray>
@@ -24,6 +25,19 @@ const QByteArray canary = QByteArrayLiteral("canary-5e1f0c-secure-chain");
 inline QStringList tokenEnv()
 {
     return {QStringLiteral("DRAVIK_SECURE_CHAIN_TOKEN=") + QString::fromLatin1(canary)};
+}
+
+// The token as it stands in a request the tool sends.
+inline QByteArray tokenJson()
+{
+    return "\"secureChainToken\":\"" + canary + "\"";
+}
+
+// An answer that hands the token back, to show that the output never does.
+inline QJsonObject echoing(QJsonObject answer)
+{
+    answer.insert(QStringLiteral("secureChainToken"), QString::fromLatin1(canary));
+    return answer;
 }
 
 inline QByteArray compact(const QJsonObject& json)
@@ -91,6 +105,14 @@ inline QJsonObject firstField(const QByteArray& request)
     return objectOf(request).value(QStringLiteral("fields")).toArray().first().toObject();
 }
 
+// Scripts agent to answer `answers` in order and starts it.
+inline bool startAgent(FakeAgent& agent, const QJsonArray& answers)
+{
+    for (const QJsonValue& answer : answers)
+        agent.reply(answer.toObject());
+    return agent.start();
+}
+
 // One run of the tool against an agent that answers `answers` in order.
 struct AgentRun
 {
@@ -105,9 +127,7 @@ inline AgentRun runAgainstAgent(const QJsonArray& answers, const QStringList& ar
 {
     AgentRun result;
     FakeAgent agent;
-    for (const QJsonValue& answer : answers)
-        agent.reply(answer.toObject());
-    if (!agent.start()) {
+    if (!startAgent(agent, answers)) {
         result.setupError = agent.lastError();
         return result;
     }

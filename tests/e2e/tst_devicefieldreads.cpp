@@ -17,11 +17,6 @@ QJsonObject textField(const QString& name, const QJsonValue& value,
     return FakeAgent::field(name, value, QStringLiteral("TEXT"), permission);
 }
 
-QByteArray tokenJson()
-{
-    return "\"secureChainToken\":\"" + canary + "\"";
-}
-
 } // namespace
 
 class TestDeviceFieldReads : public QObject
@@ -96,9 +91,7 @@ void TestDeviceFieldReads::get()
 
     const AgentRun result = runAgainstAgent({answer}, {"get", "serial"});
     VERIFY_AGENT_RUN(result);
-    QCOMPARE(result.run.out, out);
-    QCOMPARE(result.run.err, err);
-    QCOMPARE(result.run.exitCode, exitCode);
+    COMPARE_CLI_RUN(result.run, out, err, exitCode);
     QCOMPARE(commandsOf(result.requests), QStringList{"get"});
 }
 
@@ -232,9 +225,7 @@ void TestDeviceFieldReads::listOutput()
 
     const AgentRun result = runAgainstAgent({answer}, args);
     VERIFY_AGENT_RUN(result);
-    QCOMPARE(result.run.out, out);
-    QCOMPARE(result.run.err, err);
-    QCOMPARE(result.run.exitCode, exitCode);
+    COMPARE_CLI_RUN(result.run, out, err, exitCode);
     QCOMPARE(result.requests.size(), 1);
 }
 
@@ -255,8 +246,7 @@ void TestDeviceFieldReads::noAgent()
     const AgentRun result = runWithoutAgent(args);
     VERIFY_AGENT_RUN(result);
     QCOMPARE(result.run.out, QByteArray());
-    QVERIFY2(result.run.err.startsWith("Unable to establish IPC to the agent: "),
-             result.run.err.constData());
+    QVERIFY2(result.run.err.startsWith(CliText::connectFailure), result.run.err.constData());
     QCOMPARE(result.run.exitCode, 1);
 }
 

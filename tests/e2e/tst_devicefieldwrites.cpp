@@ -263,16 +263,13 @@ void TestDeviceFieldWrites::set()
 
     const AgentRun result = runAgainstAgent(answers, args, stdinData);
     VERIFY_AGENT_RUN(result);
-    QCOMPARE(result.run.err, err);
-    QCOMPARE(result.run.out, err.isEmpty() ? QByteArray("\n") : QByteArray());
-    QCOMPARE(result.run.exitCode, err.isEmpty() ? 0 : 1);
+    COMPARE_CLI_RUN(result.run, err.isEmpty() ? "\n" : "", err, err.isEmpty() ? 0 : 1);
     QCOMPARE(commandsOf(result.requests), commands);
 
     if (commands.contains("get")) {
         QCOMPARE(clockAsT(result.requests.at(1)), "{\"cmd\":\"get\",\"cmdParams\":[],\"fields\":[" +
                                                       namedRecord(computeName.toUtf8()) +
-                                                      "],\"res\":0,\"secureChainToken\":\"" +
-                                                      canary + "\"}");
+                                                      "],\"res\":0," + tokenJson() + "}");
     }
     if (commands.last() == "set") {
         // The agent's definition goes back, carrying the validated value.
@@ -316,7 +313,7 @@ void TestDeviceFieldWrites::setRequests()
     QCOMPARE(result.run.out, QByteArray("\n"));
     QCOMPARE(result.run.exitCode, 0);
     QCOMPARE(result.requests.size(), 2);
-    const QByteArray token = "\"secureChainToken\":\"" + canary + "\"";
+    const QByteArray token = tokenJson();
     QCOMPARE(clockAsT(result.requests.at(0)),
              "{\"cmd\":\"getinternal\",\"cmdParams\":[],\"fields\":[" + namedRecord("location") +
                  "],\"res\":0," + token + "}");
@@ -366,9 +363,7 @@ void TestDeviceFieldWrites::clear()
 
     const AgentRun result = runAgainstAgent(answers, {"clear", "rack", "ignored"});
     VERIFY_AGENT_RUN(result);
-    QCOMPARE(result.run.err, err);
-    QCOMPARE(result.run.out, err.isEmpty() ? QByteArray("\n") : QByteArray());
-    QCOMPARE(result.run.exitCode, err.isEmpty() ? 0 : 1);
+    COMPARE_CLI_RUN(result.run, err.isEmpty() ? "\n" : "", err, err.isEmpty() ? 0 : 1);
     QCOMPARE(commandsOf(result.requests), commands);
     if (commands.size() == 2)
         QCOMPARE(firstField(result.requests.at(1)).value("value"), QJsonValue(QJsonValue::Null));
@@ -420,7 +415,7 @@ void TestDeviceFieldWrites::clearRequest()
     QCOMPARE(result.requests.size(), 2);
     QCOMPARE(clockAsT(result.requests.at(0)),
              "{\"cmd\":\"getinternal\",\"cmdParams\":[],\"fields\":[" + namedRecord("location") +
-                 "],\"res\":0,\"secureChainToken\":\"" + canary + "\"}");
+                 "],\"res\":0," + tokenJson() + "}");
     QCOMPARE(result.requests.at(1), request);
 }
 
@@ -449,9 +444,7 @@ void TestDeviceFieldWrites::writeRefused()
 
     const AgentRun result = runAgainstAgent({lookup(def("note", "TEXT")), writeAnswer}, args);
     VERIFY_AGENT_RUN(result);
-    QCOMPARE(result.run.out, QByteArray());
-    QCOMPARE(result.run.err, err);
-    QCOMPARE(result.run.exitCode, 1);
+    COMPARE_CLI_RUN(result.run, "", err, 1);
     QCOMPARE(result.requests.size(), 2);
 }
 
@@ -464,10 +457,6 @@ void TestDeviceFieldWrites::secretToken_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
 
-    auto echoing = [](QJsonObject answer) {
-        answer.insert("secureChainToken", QString::fromLatin1(canary));
-        return answer;
-    };
     const QJsonObject note = def("note", "TEXT");
     QTest::newRow("get") << QJsonArray{echoing(FakeAgent::answer("get", {note}))}
                          << QStringList{"get", "note"} << 0;
@@ -514,7 +503,7 @@ void TestDeviceFieldWrites::secretToken()
     // And without an agent to talk to.
     const AgentRun alone = runWithoutAgent(args);
     VERIFY_AGENT_RUN(alone);
-    QVERIFY(alone.run.err.startsWith("Unable to establish IPC to the agent: "));
+    QVERIFY(alone.run.err.startsWith(CliText::connectFailure));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceFieldWrites)

@@ -1,14 +1,13 @@
 // The process entry: build-information switches, "--direct-out" and how the one
 // result of a run reaches the standard streams and the exit status.
 #include "clirunner.h"
+#include "clitexts.h"
 #include "versions.h"
 
 #include <QRegularExpression>
 #include <QtTest>
 
 namespace {
-
-const QByteArray undefinedCommand = "Undefined command. Call 'quenvar-cli help' to get help\n";
 
 QByteArray utf8Line(const std::string& text)
 {
@@ -69,10 +68,7 @@ void TestEntry::buildInfoSwitch()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, out);
     const CliRun run = runCli(args);
-    QVERIFY2(run.finished, run.err.constData());
-    QCOMPARE(run.out, out);
-    QCOMPARE(run.err, QByteArray());
-    QCOMPARE(run.exitCode, 0);
+    COMPARE_CLI_RUN(run, out, "", 0);
 }
 
 // The strings the build stamps in: a version without its pre-release part, a hash, a
@@ -121,10 +117,7 @@ void TestEntry::noSwitch()
 {
     QFETCH(QStringList, args);
     const CliRun run = runCli(args);
-    QVERIFY2(run.finished, run.err.constData());
-    QCOMPARE(run.out, QByteArray());
-    QCOMPARE(run.err, undefinedCommand);
-    QCOMPARE(run.exitCode, 1);
+    COMPARE_CLI_RUN(run, "", CliText::undefinedCommand, 1);
 }
 
 // Every "--direct-out" is gone before the grammar counts arguments; the same word in
@@ -153,10 +146,7 @@ void TestEntry::directOutRemoved()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, err);
     const CliRun run = runCli(args);
-    QVERIFY2(run.finished, run.err.constData());
-    QCOMPARE(run.out, QByteArray());
-    QCOMPARE(run.err, err);
-    QCOMPARE(run.exitCode, 1);
+    COMPARE_CLI_RUN(run, "", err, 1);
 }
 
 // Code 0 goes to standard output with exit 0; errors to standard error with exit 1.
@@ -175,7 +165,7 @@ void TestEntry::resultStreams_data()
     QTest::newRow("error") << QStringList{"get", "x", "a", "b", "c", "d"} << QByteArray()
                            << QByteArray("Wrong params count: 4 / a b c d\n") << 1;
     QTest::newRow("undefined command")
-        << QStringList{"no-such-command"} << QByteArray() << undefinedCommand << 1;
+        << QStringList{"no-such-command"} << QByteArray() << CliText::undefinedCommand << 1;
 }
 
 void TestEntry::resultStreams()
@@ -186,10 +176,7 @@ void TestEntry::resultStreams()
     QFETCH(int, exitCode);
     QVERIFY(out.size() > 1 || err.size() > 1);
     const CliRun run = runCli(args);
-    QVERIFY2(run.finished, run.err.constData());
-    QCOMPARE(run.out, out);
-    QCOMPARE(run.err, err);
-    QCOMPARE(run.exitCode, exitCode);
+    COMPARE_CLI_RUN(run, out, err, exitCode);
 }
 
 QTEST_GUILESS_MAIN(TestEntry)

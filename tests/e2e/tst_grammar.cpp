@@ -3,6 +3,7 @@
 // No agent listens in the private /tmp, so a command that gets as far as a handler
 // ends with the transport's connection error.
 #include "clirunner.h"
+#include "clitexts.h"
 #include "fakeagent.h"
 
 #include <QJsonArray>
@@ -10,13 +11,6 @@
 #include <QJsonObject>
 #include <QTextCodec>
 #include <QtTest>
-
-namespace {
-
-const QByteArray undefinedCommand = "Undefined command. Call 'quenvar-cli help' to get help\n";
-const QByteArray noAgent = "Unable to establish IPC to the agent: ";
-
-} // namespace
 
 class TestGrammar : public QObject
 {
@@ -78,10 +72,7 @@ void TestGrammar::undefinedCommands()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, stdinData);
     const CliRun run = runCli(args, stdinData);
-    QVERIFY2(run.finished, run.err.constData());
-    QCOMPARE(run.out, QByteArray());
-    QCOMPARE(run.err, undefinedCommand);
-    QCOMPARE(run.exitCode, 1);
+    COMPARE_CLI_RUN(run, "", CliText::undefinedCommand, 1);
 }
 
 // Documentation fields, tags, unmanaged devices and the assigned user have no handlers
@@ -109,10 +100,7 @@ void TestGrammar::notServedYet()
 {
     QFETCH(QStringList, args);
     const CliRun run = runCli(args);
-    QVERIFY2(run.finished, run.err.constData());
-    QCOMPARE(run.out, QByteArray());
-    QCOMPARE(run.err, undefinedCommand);
-    QCOMPARE(run.exitCode, 1);
+    COMPARE_CLI_RUN(run, "", CliText::undefinedCommand, 1);
 }
 
 // "get" with more than two arguments after the field: the count covers what follows
@@ -151,10 +139,7 @@ void TestGrammar::countMessages()
     QFETCH(QByteArray, stdinData);
     QFETCH(QByteArray, err);
     const CliRun run = runCli(args, stdinData);
-    QVERIFY2(run.finished, run.err.constData());
-    QCOMPARE(run.out, QByteArray());
-    QCOMPARE(run.err, err);
-    QCOMPARE(run.exitCode, 1);
+    COMPARE_CLI_RUN(run, "", err, 1);
 }
 
 // The codec is looked up before the command word, so nothing else happens: no help
@@ -191,10 +176,7 @@ void TestGrammar::unknownCodec()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, err);
     const CliRun run = runCli(args, "piped text\n");
-    QVERIFY2(run.finished, run.err.constData());
-    QCOMPARE(run.out, QByteArray());
-    QCOMPARE(run.err, err);
-    QCOMPARE(run.exitCode, 1);
+    COMPARE_CLI_RUN(run, "", err, 1);
 }
 
 // "help" prints the same text whatever follows it; a stdin modifier only makes the run
@@ -229,10 +211,7 @@ void TestGrammar::help()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, stdinData);
     const CliRun run = runCli(args, stdinData);
-    QVERIFY2(run.finished, run.err.constData());
-    QCOMPARE(run.err, QByteArray());
-    QCOMPARE(run.out, readTestData("help.txt") + '\n');
-    QCOMPARE(run.exitCode, 0);
+    COMPARE_CLI_RUN(run, readTestData("help.txt") + '\n', "", 0);
 }
 
 // The codec list is the registry's, in its order; the text ends in two empty lines.
@@ -245,10 +224,7 @@ void TestGrammar::codecs()
     QVERIFY(names.contains("UTF-8"));
 
     const CliRun run = runCli({"codecs", "further", "arguments"});
-    QVERIFY2(run.finished, run.err.constData());
-    QCOMPARE(run.err, QByteArray());
-    QCOMPARE(run.out, readTestData("codecs-intro.txt") + names + "\n\n\n");
-    QCOMPARE(run.exitCode, 0);
+    COMPARE_CLI_RUN(run, readTestData("codecs-intro.txt") + names + "\n\n\n", "", 0);
 }
 
 // Rows that call a handler. Which request each one sends is the handlers' business;
@@ -291,7 +267,7 @@ void TestGrammar::reachesAgent()
     const CliRun run = runCli(args, stdinData);
     QVERIFY2(run.finished, run.err.constData());
     QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.startsWith(noAgent), run.err.constData());
+    QVERIFY2(run.err.startsWith(CliText::connectFailure), run.err.constData());
     QVERIFY(run.err.endsWith('\n'));
     QCOMPARE(run.err.count('\n'), 1);
     QCOMPARE(run.exitCode, 1);

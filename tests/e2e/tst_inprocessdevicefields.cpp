@@ -50,20 +50,6 @@ CFResult callHandler(Handler handler, OutFormat format, const QString& mode = QS
     return CFResult{-1, QString()};
 }
 
-bool startAgent(FakeAgent& agent, const QJsonArray& answers)
-{
-    for (const QJsonValue& answer : answers)
-        agent.reply(answer.toObject());
-    return agent.start();
-}
-
-// Answers that hand the token back, to show that the output never does.
-QJsonObject echoing(QJsonObject answer)
-{
-    answer.insert("secureChainToken", QString::fromLatin1(canary));
-    return answer;
-}
-
 QJsonObject note(const QJsonValue& value, const QString& permission = "READ_WRITE")
 {
     return fieldWith(FakeAgent::field("note", value, "TEXT", permission), {{"updateTime", 5}});
@@ -243,7 +229,7 @@ void TestInProcessDeviceFields::requests_data()
     QTest::addColumn<Handler>("handler");
     QTest::addColumn<QByteArray>("request");
 
-    const QByteArray token = "\"secureChainToken\":\"" + canary + "\"";
+    const QByteArray token = tokenJson();
     QTest::newRow("getall") << GetAll
                             << "{\"cmd\":\"getall\",\"cmdParams\":[],\"res\":0," + token + "}";
     QTest::newRow("info, name trimmed") << Info
@@ -281,7 +267,7 @@ void TestInProcessDeviceFields::noAgent()
 
     const CFResult result = callHandler(handler, OutFormatJson);
     QCOMPARE(result.code, 1);
-    QVERIFY2(result.text.startsWith("Unable to establish IPC to the agent: "),
+    QVERIFY2(result.text.startsWith(QLatin1String(CliText::connectFailure)),
              qPrintable(result.text));
 }
 

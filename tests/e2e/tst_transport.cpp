@@ -3,6 +3,7 @@
 
 #include "agentexchange.h"
 #include "clirunner.h"
+#include "clitexts.h"
 #include "customfieldsadaptor.h"
 #include "devicefieldcommands.h"
 #include "fakeagent.h"
@@ -19,7 +20,6 @@ using namespace CFAdaptor;
 
 namespace {
 
-const char connectFailure[] = "Unable to establish IPC to the agent: ";
 const int nobody = 65534;
 // Far below the 30 s an answer may be awaited, far above a normal exchange.
 const qint64 fastMs = 5000;
@@ -121,7 +121,7 @@ void TestTransport::noAgent()
     const CFResult connected = connectToAgent(socket);
     QCOMPARE(connected.code, 1);
     QVERIFY(!socket.errorString().isEmpty());
-    QCOMPARE(connected.text, QLatin1String(connectFailure) + socket.errorString());
+    QCOMPARE(connected.text, QLatin1String(CliText::connectFailure) + socket.errorString());
     QCOMPARE(ipcServerName(), FakeAgent::firstPath);
 }
 
@@ -165,7 +165,7 @@ void TestTransport::untrustedPeer()
     } else {
         QCOMPARE(connected.code, 1);
         QCOMPARE(connected.text,
-                 QLatin1String(connectFailure) +
+                 QLatin1String(CliText::connectFailure) +
                      QStringLiteral("the agent socket's owner (uid 65534) is not trusted"));
         QVERIFY(!socket.isOpen());
     }
@@ -383,16 +383,13 @@ void TestTransport::commandLine()
     QVERIFY2(agent.start({FakeAgent::secondPath}), qPrintable(agent.lastError()));
     const CliRun run = runCli({QStringLiteral("get"), QStringLiteral("serial")}, QByteArray(),
                               {QStringLiteral("DRAVIK_SECURE_CHAIN_TOKEN=tok-cli")});
-    QVERIFY(run.finished);
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QByteArray("A1\n"));
-    QCOMPARE(run.err, QByteArray());
+    COMPARE_CLI_RUN(run, "A1\n", "", 0);
     agent.stop();
 
     const CliRun failed = runCli({QStringLiteral("get"), QStringLiteral("serial")});
     QCOMPARE(failed.exitCode, 1);
     QCOMPARE(failed.out, QByteArray());
-    QVERIFY2(failed.err.startsWith(connectFailure), failed.err.constData());
+    QVERIFY2(failed.err.startsWith(CliText::connectFailure), failed.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestTransport)

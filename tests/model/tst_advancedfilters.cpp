@@ -2,23 +2,17 @@
 // lets through, the exact reason when it does not, and how odd settings read.
 
 #include "cfattribute.h"
+#include "modeltesthelpers.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
-#include <ctime>
-
 using CFAdaptor::CFAttribute;
+using namespace ModelTest;
 
 namespace {
-
-QJsonObject jsonObject(const char* text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
 
 QVariant utcMSecs(const QDate& date, int hour = 0, int minute = 0)
 {
@@ -29,30 +23,6 @@ QVariant utcMSecs(int year, int month, int day, int hour = 0, int minute = 0)
 {
     return utcMSecs(QDate(year, month, day), hour, minute);
 }
-
-// Runs a block under another machine time zone, then puts the old one back.
-class LocalZone
-{
-public:
-    explicit LocalZone(const QByteArray& zone)
-        : saved(qgetenv("TZ")), hadZone(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (hadZone)
-            qputenv("TZ", saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray saved;
-    bool hadZone;
-};
 
 const QString earlierError = QStringLiteral("text left from an earlier check");
 

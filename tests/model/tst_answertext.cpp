@@ -1,6 +1,6 @@
 #include "cfoperation.h"
+#include "modeltesthelpers.h"
 
-#include <QJsonDocument>
 #include <QtTest>
 
 using CFAdaptor::CFOperation;
@@ -9,11 +9,7 @@ namespace {
 
 CFOperation answerFrom(const QByteArray& json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("test JSON does not parse: %s", json.constData());
-    return CFOperation::fromJson(document.object());
+    return CFOperation::fromJson(ModelTest::jsonObject(json));
 }
 
 QString lines(const QStringList& list)

@@ -1,31 +1,15 @@
 #include "cdrecords.h"
+#include "modeltesthelpers.h"
 
-#include <QJsonDocument>
 #include <QList>
 #include <QtTest>
 
 using namespace CFAdaptor;
+using namespace ModelTest;
 
 Q_DECLARE_METATYPE(CFAdaptor::CFDeviceTag)
 
 namespace {
-
-// Rows write JSON with single quotes to stay readable.
-QJsonObject object(const char* text)
-{
-    QByteArray json(text);
-    json.replace('\'', '"');
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("bad test JSON: %s", text);
-    return document.object();
-}
-
-QByteArray compact(const QJsonObject& json)
-{
-    return QJsonDocument(json).toJson(QJsonDocument::Compact);
-}
 
 CFDeviceTag tag(int id, const QString& name)
 {

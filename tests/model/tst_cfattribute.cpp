@@ -1,4 +1,5 @@
 #include "cfattribute.h"
+#include "modeltesthelpers.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -6,19 +7,11 @@
 #include <QtTest>
 
 using CFAdaptor::CFAttribute;
+using namespace ModelTest;
 
 Q_DECLARE_METATYPE(CFAttribute::Type)
 
 namespace {
-
-QJsonObject parseObject(const char* text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("bad test JSON: %s", text);
-    return document.object();
-}
 
 // A field as the agent sends it, with every key present.
 const char* fullField = R"({
@@ -96,7 +89,7 @@ void TestCFAttribute::defaultRecordWritesItsDefaults()
 void TestCFAttribute::minimalFieldReadsAndWritesBackWithoutMissingKeys()
 {
     const CFAttribute attribute = CFAttribute::fromJson(
-        parseObject(R"({"attributeName": "Serial Number", "attributeType": "date_time"})"));
+        jsonObject(R"({"attributeName": "Serial Number", "attributeType": "date_time"})"));
     QCOMPARE(attribute.attributeName, QStringLiteral("serial number"));
     QCOMPARE(attribute.attributeType, QStringLiteral("DATE_TIME"));
     QCOMPARE(attribute.type(), CFAttribute::TypeDateTime);
@@ -121,7 +114,7 @@ void TestCFAttribute::minimalFieldReadsAndWritesBackWithoutMissingKeys()
 
 void TestCFAttribute::fullFieldRoundTrips()
 {
-    const QJsonObject source = parseObject(fullField);
+    const QJsonObject source = jsonObject(fullField);
     const CFAttribute attribute = CFAttribute::fromJson(source);
     QCOMPARE(attribute.type(), CFAttribute::TypeDropdown);
     QCOMPARE(attribute.updateTime, qint64(1700000000));
@@ -243,7 +236,7 @@ void TestCFAttribute::valueOptions()
     QFETCH(QString, readBack);
 
     const QJsonObject json =
-        parseObject(QByteArray("{\"valueOptions\": " + options.toUtf8() + "}").constData());
+        jsonObject(QByteArray("{\"valueOptions\": " + options.toUtf8() + "}").constData());
     const QJsonValue written = CFAttribute::fromJson(json).toJson().value("valueOptions");
     QVERIFY(written.isArray());
     QCOMPARE(QString::fromUtf8(QJsonDocument(written.toArray()).toJson(QJsonDocument::Compact)),
@@ -271,7 +264,7 @@ void TestCFAttribute::updateTime()
     QFETCH(qint64, expected);
 
     const QJsonObject json =
-        parseObject(QByteArray("{\"updateTime\": " + value.toUtf8() + "}").constData());
+        jsonObject(QByteArray("{\"updateTime\": " + value.toUtf8() + "}").constData());
     QCOMPARE(CFAttribute::fromJson(json).updateTime, expected);
 }
 
@@ -303,7 +296,7 @@ void TestCFAttribute::definitionScope()
     QFETCH(QStringList, expected);
     QFETCH(bool, node);
 
-    const CFAttribute attribute = CFAttribute::fromJson(parseObject(json.toUtf8().constData()));
+    const CFAttribute attribute = CFAttribute::fromJson(jsonObject(json.toUtf8().constData()));
     QCOMPARE(attribute.attributeDefinitionScope, expected);
     QCOMPARE(attribute.hasNodeDefinitionScope(), node);
     QCOMPARE(attribute.hasLocationDefinitionScope(), node);
@@ -354,7 +347,7 @@ void TestCFAttribute::writtenValue()
 
 void TestCFAttribute::clearAndRawSetting()
 {
-    CFAttribute attribute = CFAttribute::fromJson(parseObject(fullField));
+    CFAttribute attribute = CFAttribute::fromJson(jsonObject(fullField));
     const QJsonObject before = attribute.toJson();
 
     attribute.setValueRaw(QJsonValue(QJsonArray({1, "two"})));
@@ -426,12 +419,9 @@ void TestCFAttribute::shortFormats()
     QFETCH(QString, shortForm);
     QFETCH(QString, veryShortForm);
 
-    const CFAttribute attribute = CFAttribute::fromJson(parseObject(json.toUtf8().constData()));
-    auto compact = [](const QJsonObject& object) {
-        return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    };
-    QCOMPARE(compact(attribute.toJsonShortFormat()), shortForm);
-    QCOMPARE(compact(attribute.toJsonVeryShortFormat()), veryShortForm);
+    const CFAttribute attribute = CFAttribute::fromJson(jsonObject(json.toUtf8()));
+    QCOMPARE(QString::fromUtf8(compact(attribute.toJsonShortFormat())), shortForm);
+    QCOMPARE(QString::fromUtf8(compact(attribute.toJsonVeryShortFormat())), veryShortForm);
 }
 
 QTEST_APPLESS_MAIN(TestCFAttribute)

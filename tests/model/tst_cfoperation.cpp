@@ -1,12 +1,13 @@
 #include "cfoperation.h"
+#include "modeltesthelpers.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 #include <functional>
 
 using namespace CFAdaptor;
+using namespace ModelTest;
 
 using Filler = std::function<void(CFOperation&)>;
 Q_DECLARE_METATYPE(Filler)
@@ -16,23 +17,6 @@ namespace {
 
 const char tokenVariable[] = "DRAVIK_SECURE_CHAIN_TOKEN";
 const QString unknownCommand = QStringLiteral("Unable to fill operation type");
-
-// Rows write JSON with single quotes to stay readable.
-QJsonObject object(const char* text)
-{
-    QByteArray json(text);
-    json.replace('\'', '"');
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("bad test JSON: %s", text);
-    return document.object();
-}
-
-QByteArray compact(const QJsonObject& json)
-{
-    return QJsonDocument(json).toJson(QJsonDocument::Compact);
-}
 
 // Sets or removes the token variable for one test and puts it back afterwards.
 class TokenEnvironment

@@ -1,26 +1,18 @@
 #include "cfunmanageddevice.h"
+#include "modeltesthelpers.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 using CFAdaptor::CFAttribute;
 using CFAdaptor::CFUnmanagedDevice;
+using namespace ModelTest;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<QDate>)
 Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
-
-QJsonObject parseObject(const char* json)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json), &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("test JSON does not parse: %s", json);
-    return document.object();
-}
 
 const std::optional<QString>& textMember(const CFUnmanagedDevice& device, const QString& key)
 {
@@ -120,7 +112,7 @@ void TestCFUnmanagedDevice::readsTextPresence()
     QFETCH(QByteArray, json);
     QFETCH(std::optional<QString>, expected);
 
-    const CFUnmanagedDevice device = CFUnmanagedDevice::fromJson(parseObject(json.constData()));
+    const CFUnmanagedDevice device = CFUnmanagedDevice::fromJson(jsonObject(json.constData()));
     QCOMPARE(device.name.has_value(), expected.has_value());
     if (expected)
         QCOMPARE(*device.name, *expected);
@@ -175,7 +167,7 @@ void TestCFUnmanagedDevice::readsId()
     QFETCH(QByteArray, json);
     QFETCH(int, expected);
 
-    QCOMPARE(CFUnmanagedDevice::fromJson(parseObject(json.constData())).id, expected);
+    QCOMPARE(CFUnmanagedDevice::fromJson(jsonObject(json.constData())).id, expected);
 }
 
 void TestCFUnmanagedDevice::readsDates_data()
@@ -243,7 +235,7 @@ void TestCFUnmanagedDevice::readsPurchaseAmount()
     QFETCH(std::optional<double>, expected);
     QFETCH(double, written);
 
-    const CFUnmanagedDevice device = CFUnmanagedDevice::fromJson(parseObject(json.constData()));
+    const CFUnmanagedDevice device = CFUnmanagedDevice::fromJson(jsonObject(json.constData()));
     QCOMPARE(device.purchaseAmount.has_value(), expected.has_value());
     if (expected)
         QCOMPARE(*device.purchaseAmount, *expected);
@@ -268,13 +260,13 @@ void TestCFUnmanagedDevice::readsAssignToDeviceUser()
     QFETCH(QByteArray, json);
     QFETCH(bool, expected);
 
-    QCOMPARE(CFUnmanagedDevice::fromJson(parseObject(json.constData())).assignToDeviceUser,
+    QCOMPARE(CFUnmanagedDevice::fromJson(jsonObject(json.constData())).assignToDeviceUser,
              expected);
 }
 
 void TestCFUnmanagedDevice::readsCustomFieldValuesAsPairs()
 {
-    const CFUnmanagedDevice device = CFUnmanagedDevice::fromJson(parseObject(R"({
+    const CFUnmanagedDevice device = CFUnmanagedDevice::fromJson(jsonObject(R"({
         "customFieldValues": {"Serial": 5, "Flag": true, "Note": null, "Ratio": 2.5,
                               "List": [1, 2], "Text": " As Typed "}
     })"));
@@ -295,7 +287,7 @@ void TestCFUnmanagedDevice::readsCustomFieldValuesAsPairs()
 
 void TestCFUnmanagedDevice::readsCustomFieldValuesAsRecords()
 {
-    const CFUnmanagedDevice device = CFUnmanagedDevice::fromJson(parseObject(R"({
+    const CFUnmanagedDevice device = CFUnmanagedDevice::fromJson(jsonObject(R"({
         "customFieldValues": [{"attributeName": "Serial", "value": "X1"}, 7]
     })"));
 
@@ -321,14 +313,14 @@ void TestCFUnmanagedDevice::ignoresCustomFieldValuesOfOtherTypes()
 {
     QFETCH(QByteArray, json);
 
-    QVERIFY(CFUnmanagedDevice::fromJson(parseObject(json.constData())).customFieldValues.isEmpty());
+    QVERIFY(CFUnmanagedDevice::fromJson(jsonObject(json.constData())).customFieldValues.isEmpty());
 }
 
 void TestCFUnmanagedDevice::writesDefaultRecord()
 {
     const CFUnmanagedDevice device = CFUnmanagedDevice::fromJson(QJsonObject());
 
-    QJsonObject display = parseObject(R"({
+    QJsonObject display = jsonObject(R"({
         "id": 0, "role": "", "relation": "", "name": "", "assetId": "", "assetStatus": "",
         "assetSerialNumber": "", "expectedLifetime": "", "warrantyStartDate": "",
         "warrantyEndDate": "", "purchaseDate": "", "endOfLifeDate": "", "purchaseAmount": 0
@@ -434,7 +426,7 @@ void TestCFUnmanagedDevice::displaysFieldValueByType()
 void TestCFUnmanagedDevice::displaysFieldUnderIdWhenNameIsEmpty()
 {
     CFAttribute field = CFAttribute::fromJson(
-        parseObject(R"({"attributeId": 1234567, "attributeType": "TEXT", "value": "v"})"));
+        jsonObject(R"({"attributeId": 1234567, "attributeType": "TEXT", "value": "v"})"));
     CFUnmanagedDevice device;
     device.customFieldValues = {field};
 

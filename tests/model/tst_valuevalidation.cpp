@@ -2,22 +2,17 @@
 // it stores, and the exact reason it gives when it refuses.
 
 #include "cfattribute.h"
+#include "modeltesthelpers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
-#include <ctime>
-
 using CFAdaptor::CFAttribute;
+using namespace ModelTest;
 
 namespace {
-
-QJsonObject jsonObject(const char* text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
 
 // Numbers must also keep their kind: milliseconds stored as a double lose
 // precision, and an integer field must not turn up with a fraction.
@@ -30,30 +25,6 @@ QString jsonText(const QJsonValue& value)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
 }
-
-// Runs a block under another machine time zone, then puts the old one back.
-class LocalZone
-{
-public:
-    explicit LocalZone(const QByteArray& zone)
-        : saved(qgetenv("TZ")), hadZone(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (hadZone)
-            qputenv("TZ", saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray saved;
-    bool hadZone;
-};
 
 const QString integerMessage =
     QStringLiteral("Value should be Integer between -2147483648 and 2147483647");

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 // One finished (or abandoned) run of the built quenvar-cli binary.
 struct CliRun
@@ -20,6 +21,16 @@ struct CliRun
 // finished == false; one that ends by a signal has finished == true and exitCode -1.
 CliRun runCli(const QStringList& args, const QByteArray& stdinData = QByteArray(),
               const QStringList& extraEnv = QStringList(), int timeoutMs = 60000);
+
+// Checks that run ended, printed exactly expectedOut and expectedErr, and exited with
+// expectedExitCode. Like QCOMPARE, a mismatch ends the test function.
+#define COMPARE_CLI_RUN(run, expectedOut, expectedErr, expectedExitCode)                           \
+    do {                                                                                           \
+        QVERIFY2((run).finished, (run).err.constData());                                           \
+        QCOMPARE((run).out, QByteArray(expectedOut));                                              \
+        QCOMPARE((run).err, QByteArray(expectedErr));                                              \
+        QCOMPARE((run).exitCode, int(expectedExitCode));                                           \
+    } while (false)
 
 // True only inside tests/support/isolated.sh, where /tmp is a private tmpfs.
 bool tmpIsIsolated();
