@@ -8,10 +8,12 @@ using namespace DeviceField;
 namespace {
 
 // One request, one answer, no check of it: the code follows the answer's "res".
-CFResult renderedRead(CFOperation req, OutFormat format, const QString& mode = QString())
+// The request is built once connected, as every other handler does.
+template<typename BuildRequest>
+CFResult renderedRead(BuildRequest buildRequest, OutFormat format, const QString& mode = QString())
 {
     return onAgentConnection([&](AgentSocket& socket) {
-        CFOperation answer = exchange(socket, req);
+        CFOperation answer = exchange(socket, buildRequest());
         return renderedResult(answer, format, mode);
     });
 }
@@ -33,31 +35,35 @@ CFResult ipcGetCF(const QString& name, OutFormat format)
 
 CFResult ipcOptionsCF(const QString& name, OutFormat format)
 {
-    return renderedRead(fieldRequest(CFOperation::OperationTypeOptions, name), format);
+    return renderedRead([&] { return fieldRequest(CFOperation::OperationTypeOptions, name); },
+                        format);
 }
 
 CFResult ipcInfo(const QString& name, OutFormat format)
 {
-    return renderedRead(fieldRequest(CFOperation::OperationTypeInfo, name), format);
+    return renderedRead([&] { return fieldRequest(CFOperation::OperationTypeInfo, name); }, format);
 }
 
 CFResult ipcGetAll(OutFormat format, QString mode)
 {
-    return renderedRead(request(CFOperation::OperationTypeGetAll), format, mode);
+    return renderedRead([] { return request(CFOperation::OperationTypeGetAll); }, format, mode);
 }
 
 CFResult ipcTemplatesCF(OutFormat format, QString mode)
 {
-    return renderedRead(request(CFOperation::OperationTypeTemplates), format, mode);
+    return renderedRead([] { return request(CFOperation::OperationTypeTemplates); }, format, mode);
 }
 
 CFResult ipcDocumentsCF(const QString& templateIdOrName, OutFormat format, QString mode)
 {
-    CFOperation req = request(CFOperation::OperationTypeInstances);
-    // Unlike every other name, the template goes to the agent untrimmed.
-    if (!templateIdOrName.isEmpty())
-        req.cmdParams.append(templateIdOrName);
-    return renderedRead(std::move(req), format, mode);
+    const auto buildRequest = [&] {
+        CFOperation req = request(CFOperation::OperationTypeInstances);
+        // Unlike every other name, the template goes to the agent untrimmed.
+        if (!templateIdOrName.isEmpty())
+            req.cmdParams.append(templateIdOrName);
+        return req;
+    };
+    return renderedRead(buildRequest, format, mode);
 }
 
 } // namespace CFAdaptor
