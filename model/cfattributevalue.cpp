@@ -1,10 +1,10 @@
 #include "cfattribute.h"
 
 #include "cfwholenumber_p.h"
+#include "compactjson_p.h"
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTime>
 
 #include <limits>
@@ -12,16 +12,6 @@
 namespace CFAdaptor {
 
 namespace {
-
-QString compactJson(const QJsonObject& object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-QString compactJson(const QJsonArray& array)
-{
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
 
 enum class ValueKind
 {

@@ -1,8 +1,7 @@
 // The answer of the agent as the text the tool prints.
 
 #include "cfoperation.h"
-
-#include <QJsonDocument>
+#include "compactjson_p.h"
 
 namespace CFAdaptor {
 
@@ -25,8 +24,7 @@ QStringList optionLines(const CFAttribute& field)
 
 QStringList infoLines(const CFAttribute& field)
 {
-    const QString advancedSettings =
-        QString::fromUtf8(QJsonDocument(field.advancedSettings).toJson(QJsonDocument::Compact));
+    const QString advancedSettings = compactJson(field.advancedSettings);
     return {
         QStringLiteral("Attribute Id: %1").arg(QString::number(field.getAttrId())),
         QStringLiteral("Attribute Name: %1").arg(field.attributeName),
