@@ -1,12 +1,10 @@
 #include "cliparser.h"
 
+#include "clitokens.h"
 #include "devicefieldcommands.h"
 #include "helptexts.h"
 
 #include <QByteArray>
-#include <QList>
-#include <QTextCodec>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -14,77 +12,27 @@ namespace CFAdaptor {
 
 namespace {
 
-// One run's command line, split as the commands read it.
-struct CliTokens
+// All of standard input, as bytes.
+QByteArray readStandardInput()
 {
-    QStringList raw;  // every argument after the program path, unchanged
-    QString command;  // the command word, case kept
-    QString first;    // the first argument, lower-cased
-    QString listMode; // the modifier rewritten ("keys", "values", or without "--")
-    QStringList rest; // what follows the first argument, unchanged
-    bool stdinModifier = false;
-    QString piped; // all of standard input when stdinModifier
-};
-
-CliTokens splitTokens(QStringList args)
-{
-    CliTokens tokens;
-    if (!args.isEmpty())
-        args.removeFirst();
-    tokens.raw = args;
-    if (!args.isEmpty())
-        tokens.command = args.takeFirst();
-    if (!args.isEmpty())
-        tokens.first = args.takeFirst().toLower();
-
-    // At most one modifier, and only right after the command word.
-    if (tokens.first.startsWith(QLatin1String("--"))) {
-        const QString modifier = tokens.first;
-        tokens.first = args.isEmpty() ? QString() : args.takeFirst().toLower();
-        if (modifier == QLatin1String("--ids"))
-            tokens.listMode = QStringLiteral("keys");
-        else if (modifier == QLatin1String("--names"))
-            tokens.listMode = QStringLiteral("values");
-        else
-            tokens.listMode = modifier;
-        tokens.listMode.remove(QLatin1String("--"));
-    }
-    tokens.stdinModifier = tokens.listMode.startsWith(QLatin1String("stdin")) ||
-                           tokens.listMode.startsWith(QLatin1String("pipe"));
-    tokens.rest = args;
-    return tokens;
+    QByteArray bytes;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0)
+        bytes.append(chunk, static_cast<int>(got));
+    return bytes;
 }
 
-// The codec of that name, ignoring case. The registry's own lookup misses a few of the
-// names it lists when they are not spelt its way, so those are matched against the list.
-QTextCodec* codecByName(const QString& name)
-{
-    const QByteArray wanted = name.toUtf8();
-    if (QTextCodec* codec = QTextCodec::codecForName(wanted))
-        return codec;
-    if (wanted.isEmpty())
-        return nullptr;
-    const QList<QByteArray> names = QTextCodec::availableCodecs();
-    for (const QByteArray& listed : names) {
-        if (qstricmp(listed.constData(), wanted.constData()) == 0)
-            return QTextCodec::codecForName(listed);
-    }
-    return nullptr;
-}
-
-// Reads all of standard input, in the codec the list mode names after its last "=".
+// Reads all of standard input, in the codec the list mode names after its last "=";
+// an unknown codec ends the run before anything is read.
 CFResult readPipedText(CliTokens& tokens)
 {
-    QTextStream in(stdin, QIODevice::ReadOnly);
-    if (tokens.listMode.contains(QLatin1Char('='))) {
-        const QString name = tokens.listMode.split(QLatin1Char('=')).last();
-        QTextCodec* codec = codecByName(name);
-        if (!codec)
-            return {1, QStringLiteral("Unknown stdin codec: %1").arg(name)};
-        in.setCodec(codec);
-    }
-    tokens.piped = in.readAll();
-    return {0, QString()};
+    QTextCodec* codec = nullptr;
+    const CFResult found = pipedCodec(tokens.listMode, codec);
+    if (found.code != 0)
+        return found;
+    tokens.piped = decodePiped(readStandardInput(), codec);
+    return {};
 }
 
 CFResult undefinedCommand()
