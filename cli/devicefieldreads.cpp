@@ -1,36 +1,15 @@
+#include "commandsteps_p.h"
 #include "devicefieldcommands.h"
-#include "devicefieldexchange_p.h"
 
 namespace CFAdaptor {
 
-using namespace DeviceField;
-
-namespace {
-
-// One request, one answer, no check of it: the code follows the answer's "res".
-// The request is built once connected, as every other handler does.
-template<typename BuildRequest>
-CFResult renderedRead(BuildRequest buildRequest, OutFormat format, const QString& mode = QString())
-{
-    return onAgentConnection([&](AgentSocket& socket) {
-        CFOperation answer = exchange(socket, buildRequest());
-        return renderedResult(answer, format, mode);
-    });
-}
-
-} // namespace
+using namespace Steps;
 
 CFResult ipcGetCF(const QString& name, OutFormat format)
 {
-    return onAgentConnection([&](AgentSocket& socket) {
-        CFOperation answer = exchange(socket, fieldRequest(CFOperation::OperationTypeGet, name));
-        const CFResult refused = refusedFieldAnswer(
-            answer, QStringLiteral("Undefined field"), QStringLiteral("WRITE_ONLY"),
-            QStringLiteral("Unable to read write-only attribute"));
-        if (refused.code != 0)
-            return refused;
-        return CFResult{0, renderAnswer(answer, format)};
-    });
+    return checkedRead(
+        [&] { return fieldRequest(CFOperation::OperationTypeGet, name); },
+        [](const CFOperation& answer) { return refusedReadAnswer(answer, answer.fields); }, format);
 }
 
 CFResult ipcOptionsCF(const QString& name, OutFormat format)

@@ -1,9 +1,9 @@
+#include "commandsteps_p.h"
 #include "devicefieldcommands.h"
-#include "devicefieldexchange_p.h"
 
 namespace CFAdaptor {
 
-using namespace DeviceField;
+using namespace Steps;
 
 namespace {
 
@@ -11,21 +11,12 @@ namespace {
 // a read-only field, a field not defined for devices.
 CFResult refusedWriteLookup(const CFOperation& answer)
 {
-    const CFResult refused =
-        refusedFieldAnswer(answer, QStringLiteral("Undefined field"), QStringLiteral("READ_ONLY"),
-                           QStringLiteral("Unable to update read-only attribute"));
+    const CFResult refused = refusedWriteAnswer(answer, answer.fields);
     if (refused.code != 0)
         return refused;
     if (!answer.fields.first().hasNodeDefinitionScope())
         return {1, QStringLiteral("Unable to update attribute without 'Device' definition scope")};
     return {};
-}
-
-// The values of a write answer are not shown: "clear" in either form, "set" as text.
-void nullValues(CFOperation& answer)
-{
-    for (CFAttribute& field : answer.fields)
-        field.clearValue();
 }
 
 bool isComputeValue(const QString& value)
@@ -46,8 +37,8 @@ CFResult ipcGetComputeField(QLocalSocket& socket, QString& value, bool& computed
 
     const CFOperation answer = exchange(socket, fieldRequest(CFOperation::OperationTypeGet, name));
     const CFResult refused = refusedFieldAnswer(
-        answer, QStringLiteral("Undefined compute field"), QStringLiteral("WRITE_ONLY"),
-        QStringLiteral("Unable to get write-only compute field"));
+        answer, answer.fields, QStringLiteral("Undefined compute field"),
+        QStringLiteral("WRITE_ONLY"), QStringLiteral("Unable to get write-only compute field"));
     if (refused.code != 0)
         return refused;
     computed = true;
@@ -71,15 +62,11 @@ CFResult ipcCheckCF(QLocalSocket& socket, CFAttribute& record, QString value)
         return compute;
 
     record = answer.fields.first();
-    QString error;
-    if (record.setValue(value.trimmed(), error))
-        return {};
-    if (computed)
+    const CFResult validated = validatedValue(record, value);
+    if (validated.code != 0 && computed)
         return {1, QStringLiteral("Wrong value format: Computed field can't be set to target "
                                   "field for type cast reasons")};
-    return {
-        1,
-        QStringLiteral("Wrong value format for field '%1': %2").arg(record.attributeName, error)};
+    return validated;
 }
 
 CFResult ipcSetCF(const QString& name, const QString& value, OutFormat format)
@@ -96,7 +83,7 @@ CFResult ipcSetCF(const QString& name, const QString& value, OutFormat format)
         write.fields.append(record);
         CFOperation answer = exchange(socket, write);
         if (format != OutFormatJson)
-            nullValues(answer);
+            nullValues(answer.fields);
         return renderedResult(answer, format);
     });
 }
@@ -117,7 +104,7 @@ CFResult ipcClearCF(const QString& name, OutFormat format)
         operation.cmd = CFOperation::OperationTypeClear;
         operation.fields = {record};
         CFOperation answer = exchange(socket, operation);
-        nullValues(answer);
+        nullValues(answer.fields);
         return renderedResult(answer, format);
     });
 }

@@ -2,12 +2,12 @@
 // and "options", "templates" and "documents", which print whatever the agent answers
 // with the exit status of its "res". Each case scripts the agent, runs the built tool
 // and looks at what it printed and at exactly what it sent.
-#include "devicefieldfixture.h"
+#include "agentfixture.h"
 
 #include <QDateTime>
 #include <QtTest>
 
-using namespace DeviceFieldTest;
+using namespace AgentTest;
 
 namespace {
 

@@ -3,11 +3,11 @@
 // values fetched with "get", piped values in a chosen codec, then a new "set"
 // request. "clear": the lookup answer itself sent back as the "clear" request.
 // Every refusal must leave the agent with lookups only.
-#include "devicefieldfixture.h"
+#include "agentfixture.h"
 
 #include <QtTest>
 
-using namespace DeviceFieldTest;
+using namespace AgentTest;
 
 namespace {
 

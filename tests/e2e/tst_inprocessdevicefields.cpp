@@ -3,15 +3,15 @@
 // compute-value step on a connection of the caller's own. The same fake agent
 // answers as in the end-to-end tests.
 #include "agentexchange.h"
+#include "agentfixture.h"
 #include "customfieldsadaptor.h"
 #include "devicefieldcommands.h"
-#include "devicefieldfixture.h"
 
 #include <QLocalSocket>
 #include <QtTest>
 
 using namespace CFAdaptor;
-using namespace DeviceFieldTest;
+using namespace AgentTest;
 
 namespace {
 

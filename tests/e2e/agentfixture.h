@@ -1,8 +1,8 @@
 #pragma once
 
-// What the device-field tests share: an agent scripted per case, the tool run
-// against it with a known token, and the checks every run must pass (it ended, and
-// the token never reached the user).
+// What the end-to-end tests of the commands share: an agent scripted per case, the
+// tool run against it with a known token, and the checks every run must pass (it
+// ended, and the token never reached the user).
 
 #include "clirunner.h"
 #include "clitexts.h"
@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <QtTest>
 
-namespace DeviceFieldTest {
+namespace AgentTest {
 
 // Travels in DRAVIK_SECURE_CHAIN_TOKEN on every run.
 const QByteArray canary = QByteArrayLiteral("canary-5e1f0c-secure-chain");
@@ -144,13 +144,13 @@ inline AgentRun runWithoutAgent(const QStringList& args, const QByteArray& stdin
     return result;
 }
 
-} // namespace DeviceFieldTest
+} // namespace AgentTest
 
 // The agent came up, the tool ended, and neither of its streams shows the token.
 #define VERIFY_AGENT_RUN(agentRun)                                                                 \
     do {                                                                                           \
         QVERIFY2((agentRun).setupError.isEmpty(), qPrintable((agentRun).setupError));              \
         QVERIFY2((agentRun).run.finished, (agentRun).run.err.constData());                         \
-        QVERIFY2(!(agentRun).run.out.contains(DeviceFieldTest::canary), "token on stdout");        \
-        QVERIFY2(!(agentRun).run.err.contains(DeviceFieldTest::canary), "token on stderr");        \
+        QVERIFY2(!(agentRun).run.out.contains(AgentTest::canary), "token on stdout");              \
+        QVERIFY2(!(agentRun).run.err.contains(AgentTest::canary), "token on stderr");              \
     } while (false)
