@@ -1,8 +1,12 @@
 #include "cliparser.h"
 
+#include "assignedusercommands.h"
 #include "clitokens.h"
 #include "devicefieldcommands.h"
+#include "devicetagcommands.h"
+#include "documentfieldcommands.h"
 #include "helptexts.h"
+#include "unmanageddevicecommands.h"
 
 #include <QByteArray>
 
@@ -65,9 +69,10 @@ CFResult runGet(const CliTokens& t)
     switch (t.rest.size()) {
     case 0:
         return ipcGetCF(t.first, OutFormatText);
-    case 1: // template and field: documentation-field reads are not served yet
+    case 1: // template and field
+        return ipcIGetByTemplateNameCF(t.first, t.rest.at(0), OutFormatText);
     case 2: // template, document and field
-        return undefinedCommand();
+        return ipcIGetByDocumentNameCF(t.first, t.rest.at(0), t.rest.at(1), OutFormatText);
     default:
         return wrongCountOverRest(t.rest);
     }
@@ -94,6 +99,52 @@ CFResult runOptions(const CliTokens& t)
     return ipcOptionsCF(t.first, OutFormatText);
 }
 
+// The value is the piped text, or else the last argument, so the rest holds one
+// element fewer with the stdin modifier.
+CFResult runOrgSet(const CliTokens& t)
+{
+    if (t.first.isEmpty())
+        return undefinedCommand();
+    QStringList addressAndValue = t.rest;
+    if (t.stdinModifier)
+        addressAndValue.append(t.piped);
+    const QStringList& r = addressAndValue;
+    switch (r.size()) {
+    case 2: // template, field, value
+        return ipcISetByTemplateNameCF(t.first, r.at(0), r.at(1), OutFormatText);
+    case 3: // template, document, field, value
+        return ipcISetByDocumentNameCF(t.first, r.at(0), r.at(1), r.at(2), OutFormatText);
+    default:
+        return wrongCountOverRest(t.rest);
+    }
+}
+
+CFResult runOrgClear(const CliTokens& t)
+{
+    if (t.first.isEmpty())
+        return undefinedCommand();
+    switch (t.rest.size()) {
+    case 1:
+        return ipcIClearByTemplateNameCF(t.first, t.rest.at(0), OutFormatText);
+    case 2:
+        return ipcIClearByDocumentNameCF(t.first, t.rest.at(0), t.rest.at(1), OutFormatText);
+    default:
+        return wrongCountOverRest(t.rest);
+    }
+}
+
+CFResult runOrgOptions(const CliTokens& t)
+{
+    switch (t.rest.size()) {
+    case 1:
+        return ipcIOptionsByTemplateNameCF(t.first, t.rest.at(0), OutFormatText);
+    case 2:
+        return ipcIOptionsByDocumentNameCF(t.first, t.rest.at(0), t.rest.at(1), OutFormatText);
+    default:
+        return wrongCountOverRest(t.rest);
+    }
+}
+
 CFResult runTemplates(const CliTokens& t)
 {
     return ipcTemplatesCF(OutFormatText, t.listMode);
@@ -104,15 +155,91 @@ CFResult runDocuments(const CliTokens& t)
     return ipcDocumentsCF(t.first, OutFormatText, t.listMode);
 }
 
+CFResult runTagGet(const CliTokens&)
+{
+    return ipcTagGet(OutFormatText);
+}
+
+CFResult runTagOptions(const CliTokens&)
+{
+    return ipcTagGetAll(OutFormatText);
+}
+
+CFResult runTagSet(const CliTokens& t)
+{
+    return ipcTagSet(t.first, OutFormatText);
+}
+
+CFResult runTagClear(const CliTokens& t)
+{
+    return ipcTagClear(t.first, OutFormatText);
+}
+
+CFResult wrongCountOverRaw(const QStringList& raw)
+{
+    return {1, QStringLiteral("Wrong params count: %1").arg(QString::number(raw.size()))};
+}
+
+// The device's JSON text is the argument right after the command word as typed,
+// whatever it is, or the piped text.
+CFResult runUnmanagedNew(const CliTokens& t)
+{
+    if (t.stdinModifier)
+        return ipcUnmanagedDeviceNew(t.piped, OutFormatText);
+    if (t.raw.size() >= 2)
+        return ipcUnmanagedDeviceNew(t.raw.at(1), OutFormatText);
+    return wrongCountOverRaw(t.raw);
+}
+
+CFResult runUnmanagedSet(const CliTokens& t)
+{
+    if (t.stdinModifier)
+        return ipcUnmanagedDeviceSet(t.piped, OutFormatText);
+    if (t.raw.size() == 2)
+        return ipcUnmanagedDeviceSet(t.raw.at(1), OutFormatText);
+    return wrongCountOverRaw(t.raw);
+}
+
+// The filters may stand anywhere; the limit counts the command word, so at most two
+// of them go together.
+CFResult runUnmanagedGet(const CliTokens& t)
+{
+    if (t.raw.size() > 3)
+        return {1, QStringLiteral("Wrong params count: %1 / %2")
+                       .arg(QString::number(t.raw.size()), t.raw.join(QLatin1Char(' ')))};
+    const QLatin1String rolePrefix("--role="), relationPrefix("--relation="), idPrefix("--id=");
+    QString role, relation, id;
+    for (const QString& argument : t.raw) {
+        QString* filter = nullptr;
+        int prefixLength = 0;
+        if (argument.startsWith(rolePrefix)) {
+            filter = &role;
+            prefixLength = rolePrefix.size();
+        } else if (argument.startsWith(relationPrefix)) {
+            filter = &relation;
+            prefixLength = relationPrefix.size();
+        } else if (argument.startsWith(idPrefix)) {
+            filter = &id;
+            prefixLength = idPrefix.size();
+        }
+        if (filter)
+            *filter = argument.mid(prefixLength).remove(QLatin1Char('"'));
+    }
+    return ipcUnmanagedDeviceGet(role, relation, id, OutFormatText);
+}
+
+CFResult runUserSet(const CliTokens& t)
+{
+    return ipcUserSet(t.first.trimmed(), OutFormatText);
+}
+
 struct CommandRow
 {
     const char* word;
     CFResult (*run)(const CliTokens&);
 };
 
-// Command words, matched exactly and case-sensitively. Words served by no row here
-// ("org-set", "org-clear", "org-options", the tag, unmanaged-device and user
-// commands) end as an undefined command until their handlers exist.
+// Command words, matched exactly and case-sensitively.
 CFResult dispatch(const CliTokens& tokens)
 {
     const CommandRow rows[] = {
@@ -122,8 +249,19 @@ CFResult dispatch(const CliTokens& tokens)
         {"set", runSet},
         {"clear", runClear},
         {"options", runOptions},
+        {"org-set", runOrgSet},
+        {"org-clear", runOrgClear},
+        {"org-options", runOrgOptions},
         {"templates", runTemplates},
         {"documents", runDocuments},
+        {"tag-get", runTagGet},
+        {"tag-options", runTagOptions},
+        {"tag-set", runTagSet},
+        {"tag-clear", runTagClear},
+        {"unmanaged-new", runUnmanagedNew},
+        {"unmanaged-set", runUnmanagedSet},
+        {"unmanaged-get", runUnmanagedGet},
+        {"user-set", runUserSet},
     };
     for (const CommandRow& row : rows) {
         if (tokens.command == QLatin1String(row.word))

@@ -2,6 +2,7 @@
 // or refusing it with the one-line reason the command shows.
 
 #include "cfattribute.h"
+#include "cfemailaddress.h"
 #include "cfvaluemessages_p.h"
 
 #include <QDate>
@@ -150,11 +151,8 @@ bool encryptedTextValue(const CFAttribute& field, const QString& text, QString& 
 
 bool emailValue(const QString& text, QString& error, QJsonValue& stored)
 {
-    if (!matchesWhole(QStringLiteral(R"(\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,}\b)"), text)) {
-        error = QStringLiteral("Value should be in basic RFC 5322 format (Latin letters in "
-                               "lower/upper cases, digits, @, _ and .)");
+    if (!checkEmailAddress(text, error))
         return false;
-    }
     stored = QJsonValue(text);
     return true;
 }

@@ -5,5 +5,6 @@
 
 #include "cdrecords.h"
 #include "cfattribute.h"
+#include "cfemailaddress.h"
 #include "cfoperation.h"
 #include "cfunmanageddevice.h"

@@ -20,8 +20,6 @@ private slots:
     void initTestCase();
     void undefinedCommands_data();
     void undefinedCommands();
-    void notServedYet_data();
-    void notServedYet();
     void countMessages_data();
     void countMessages();
     void unknownCodec_data();
@@ -62,6 +60,12 @@ void TestGrammar::undefinedCommands_data()
     QTest::newRow("set, only stdin") << QStringList{"set", "--stdin"} << QByteArray("value");
     QTest::newRow("clear alone") << QStringList{"clear"} << QByteArray();
     QTest::newRow("clear, only modifier") << QStringList{"clear", "--names"} << QByteArray();
+    QTest::newRow("org-set alone") << QStringList{"org-set"} << QByteArray();
+    QTest::newRow("org-set, only stdin") << QStringList{"org-set", "--stdin"} << QByteArray("v");
+    QTest::newRow("org-clear alone") << QStringList{"org-clear"} << QByteArray();
+    QTest::newRow("org-clear, empty template")
+        << QStringList{"org-clear", "", "field"} << QByteArray();
+    QTest::newRow("unmanaged in capitals") << QStringList{"Unmanaged-Get"} << QByteArray();
     // Standard input is read whatever the word, and then the word still names nothing.
     QTest::newRow("unknown word, stdin")
         << QStringList{"fetch", "--stdin=ISO-8859-1", "x"} << QByteArray("caf\xe9\n");
@@ -72,34 +76,6 @@ void TestGrammar::undefinedCommands()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, stdinData);
     const CliRun run = runCli(args, stdinData);
-    COMPARE_CLI_RUN(run, "", CliText::undefinedCommand, 1);
-}
-
-// Documentation fields, tags, unmanaged devices and the assigned user have no handlers
-// yet: their words end as an undefined command and never reach the agent.
-void TestGrammar::notServedYet_data()
-{
-    QTest::addColumn<QStringList>("args");
-
-    QTest::newRow("get by template") << QStringList{"get", "t", "f"};
-    QTest::newRow("get by document") << QStringList{"get", "t", "d", "f"};
-    QTest::newRow("org-set") << QStringList{"org-set", "t", "f", "v"};
-    QTest::newRow("org-clear") << QStringList{"org-clear", "t", "f"};
-    QTest::newRow("org-options") << QStringList{"org-options"};
-    QTest::newRow("tag-get") << QStringList{"tag-get"};
-    QTest::newRow("tag-options") << QStringList{"tag-options"};
-    QTest::newRow("tag-set") << QStringList{"tag-set", "t"};
-    QTest::newRow("tag-clear") << QStringList{"tag-clear", "t"};
-    QTest::newRow("unmanaged-new") << QStringList{"unmanaged-new"};
-    QTest::newRow("unmanaged-set") << QStringList{"unmanaged-set", "{}"};
-    QTest::newRow("unmanaged-get") << QStringList{"unmanaged-get"};
-    QTest::newRow("user-set") << QStringList{"user-set", "a@b.c"};
-}
-
-void TestGrammar::notServedYet()
-{
-    QFETCH(QStringList, args);
-    const CliRun run = runCli(args);
     COMPARE_CLI_RUN(run, "", CliText::undefinedCommand, 1);
 }
 
@@ -131,6 +107,44 @@ void TestGrammar::countMessages_data()
     QTest::newRow("placeholders in values")
         << QStringList{"get", "x", "%2", "%1", "c"} << QByteArray()
         << QByteArray("Wrong params count: 3 / %2 %1 c\n");
+
+    // The documentation-field writes and options: one or two address parts, plus the
+    // value of "org-set" unless it is piped.
+    QTest::newRow("org-set, template only") << QStringList{"org-set", "t", "f"} << QByteArray()
+                                            << QByteArray("Wrong params count: 1 / f\n");
+    QTest::newRow("org-set, too many")
+        << QStringList{"org-set", "t", "d", "f", "v", "w"} << QByteArray()
+        << QByteArray("Wrong params count: 4 / d f v w\n");
+    QTest::newRow("org-set, piped, nothing after the template")
+        << QStringList{"org-set", "--stdin", "t"} << QByteArray("v")
+        << QByteArray("Wrong params count: 0 / \n");
+    QTest::newRow("org-set, piped, three")
+        << QStringList{"org-set", "--stdin", "t", "d", "f", "v"} << QByteArray("v")
+        << QByteArray("Wrong params count: 3 / d f v\n");
+    QTest::newRow("org-clear, template only") << QStringList{"org-clear", "t"} << QByteArray()
+                                              << QByteArray("Wrong params count: 0 / \n");
+    QTest::newRow("org-clear, too many")
+        << QStringList{"org-clear", "t", "d", "f", "x"} << QByteArray()
+        << QByteArray("Wrong params count: 3 / d f x\n");
+    QTest::newRow("org-options, nothing")
+        << QStringList{"org-options"} << QByteArray() << QByteArray("Wrong params count: 0 / \n");
+    QTest::newRow("org-options, too many")
+        << QStringList{"org-options", "t", "d", "f", "x"} << QByteArray()
+        << QByteArray("Wrong params count: 3 / d f x\n");
+    // Unmanaged devices count the raw arguments, the command word included.
+    QTest::newRow("unmanaged-new, no text")
+        << QStringList{"unmanaged-new"} << QByteArray() << QByteArray("Wrong params count: 1\n");
+    QTest::newRow("unmanaged-set, no text")
+        << QStringList{"unmanaged-set"} << QByteArray() << QByteArray("Wrong params count: 1\n");
+    QTest::newRow("unmanaged-set, two texts")
+        << QStringList{"unmanaged-set", "{}", "{}"} << QByteArray()
+        << QByteArray("Wrong params count: 3\n");
+    QTest::newRow("unmanaged-get, three filters")
+        << QStringList{"unmanaged-get", "--role=a", "--relation=b", "--id=1"} << QByteArray()
+        << QByteArray("Wrong params count: 4 / unmanaged-get --role=a --relation=b --id=1\n");
+    QTest::newRow("unmanaged-get, case kept")
+        << QStringList{"unmanaged-get", "X", "Y", "Z"} << QByteArray()
+        << QByteArray("Wrong params count: 4 / unmanaged-get X Y Z\n");
 }
 
 void TestGrammar::countMessages()
@@ -258,6 +272,38 @@ void TestGrammar::reachesAgent_data()
     QTest::newRow("documents, no template") << QStringList{"documents"} << QByteArray();
     QTest::newRow("documents, names")
         << QStringList{"documents", "--names", "T", "x"} << QByteArray();
+    QTest::newRow("get by template") << QStringList{"get", "t", "f"} << QByteArray();
+    QTest::newRow("get by document") << QStringList{"get", "t", "d", "f"} << QByteArray();
+    QTest::newRow("org-set by template") << QStringList{"org-set", "t", "f", "v"} << QByteArray();
+    QTest::newRow("org-set by document")
+        << QStringList{"org-set", "t", "d", "f", "v"} << QByteArray();
+    QTest::newRow("org-set, piped, by template")
+        << QStringList{"org-set", "--stdin", "t", "f"} << QByteArray("v");
+    QTest::newRow("org-set, piped, by document")
+        << QStringList{"org-set", "--pipe", "t", "d", "f"} << QByteArray("v");
+    QTest::newRow("org-clear by template") << QStringList{"org-clear", "t", "f"} << QByteArray();
+    QTest::newRow("org-clear by document")
+        << QStringList{"org-clear", "t", "d", "f"} << QByteArray();
+    QTest::newRow("org-options, empty template")
+        << QStringList{"org-options", "", "f"} << QByteArray();
+    QTest::newRow("org-options by document")
+        << QStringList{"org-options", "t", "d", "f"} << QByteArray();
+    QTest::newRow("tag-get") << QStringList{"tag-get", "ignored"} << QByteArray();
+    QTest::newRow("tag-options") << QStringList{"tag-options"} << QByteArray();
+    QTest::newRow("tag-set, no name") << QStringList{"tag-set"} << QByteArray();
+    QTest::newRow("tag-clear") << QStringList{"tag-clear", "t", "ignored"} << QByteArray();
+    // Connected before the text is read: a malformed one still meets the agent first.
+    QTest::newRow("unmanaged-new, malformed") << QStringList{"unmanaged-new", "{"} << QByteArray();
+    QTest::newRow("unmanaged-new, further ignored")
+        << QStringList{"unmanaged-new", "{}", "x", "y"} << QByteArray();
+    QTest::newRow("unmanaged-new, piped")
+        << QStringList{"unmanaged-new", "--stdin"} << QByteArray("{}");
+    QTest::newRow("unmanaged-set") << QStringList{"unmanaged-set", "{}"} << QByteArray();
+    QTest::newRow("unmanaged-set, piped")
+        << QStringList{"unmanaged-set", "--stdin", "x", "y"} << QByteArray("{}");
+    QTest::newRow("unmanaged-get") << QStringList{"unmanaged-get"} << QByteArray();
+    QTest::newRow("unmanaged-get, two filters")
+        << QStringList{"unmanaged-get", "--id=3", "--role=x"} << QByteArray();
 }
 
 void TestGrammar::reachesAgent()
