@@ -13,6 +13,8 @@ namespace CFAdaptor {
 // exactly as the JSON the agent sent (null = no value, undefined = key missing).
 struct CFAttribute
 {
+    // Switches over Type name every enumerator and have no default, so the
+    // compiler points at each place that a new type must be handled.
     enum Type
     {
         TypeCheckbox = 0,

@@ -23,22 +23,75 @@ const double decimalLowest = -9999999.999999;
 const double decimalHighest = 9999999.999999;
 const int encryptedTextLimit = 200;
 
-QString sectionKey(CFAttribute::Type type)
+// Which input rules a type's values are checked against.
+enum class Rules
+{
+    IntegerRange,
+    DecimalRange,
+    Complexity,
+    AddressFamily,
+    DateFilter,
+    None
+};
+
+Rules rulesOf(CFAttribute::Type type)
 {
     switch (type) {
     case CFAttribute::TypeNumeric:
+        return Rules::IntegerRange;
     case CFAttribute::TypeDecimal:
-        return QStringLiteral("numericRange");
+        return Rules::DecimalRange;
     case CFAttribute::TypeTextEncrypted:
-        return QStringLiteral("complexityRules");
+        return Rules::Complexity;
     case CFAttribute::TypeIpAddress:
-        return QStringLiteral("ipAddressType");
+        return Rules::AddressFamily;
     case CFAttribute::TypeDate:
     case CFAttribute::TypeDateTime:
-        return QStringLiteral("dateFilters");
-    default:
-        return QString();
+        return Rules::DateFilter;
+    case CFAttribute::TypeCheckbox:
+    case CFAttribute::TypeText:
+    case CFAttribute::TypeEmail:
+    case CFAttribute::TypeUrl:
+    case CFAttribute::TypePhone:
+    case CFAttribute::TypeTextMultiline:
+    case CFAttribute::TypeMultiSelect:
+    case CFAttribute::TypeNodeMultiSelect:
+    case CFAttribute::TypeClientMultiSelect:
+    case CFAttribute::TypeClientLocationMultiSelect:
+    case CFAttribute::TypeClientDocumentMultiSelect:
+    case CFAttribute::TypeDropdown:
+    case CFAttribute::TypeNodeDropdown:
+    case CFAttribute::TypeClientDropdown:
+    case CFAttribute::TypeClientLocationDropdown:
+    case CFAttribute::TypeClientDocumentDropdown:
+    case CFAttribute::TypeTime:
+    case CFAttribute::TypeAttachment:
+    case CFAttribute::TypeWysiwyg:
+    case CFAttribute::TypeIdentifier:
+    case CFAttribute::TypeUnknown:
+        break;
     }
+    return Rules::None;
+}
+
+// The key of the advanced settings that holds the rules; without it the
+// rules do not apply.
+QString sectionKey(Rules rules)
+{
+    switch (rules) {
+    case Rules::IntegerRange:
+    case Rules::DecimalRange:
+        return QStringLiteral("numericRange");
+    case Rules::Complexity:
+        return QStringLiteral("complexityRules");
+    case Rules::AddressFamily:
+        return QStringLiteral("ipAddressType");
+    case Rules::DateFilter:
+        return QStringLiteral("dateFilters");
+    case Rules::None:
+        break;
+    }
+    return QString();
 }
 
 bool hasBound(const QJsonObject& range, const QString& key)
@@ -232,26 +285,27 @@ bool CFAttribute::checkValueForMatchAdvancedFilters(QVariant candidate, QString&
                                                     bool matchedIpv4, bool matchedIpv6) const
 {
     const Type fieldType = type();
-    const QString key = sectionKey(fieldType);
+    const Rules rules = rulesOf(fieldType);
+    const QString key = sectionKey(rules);
     if (key.isEmpty() || advancedSettings.isEmpty() || !advancedSettings.contains(key))
         return true;
 
-    switch (fieldType) {
-    case TypeNumeric:
+    switch (rules) {
+    case Rules::IntegerRange:
         return integerAllowed(advancedSettings.value(key).toObject(), candidate.toLongLong(),
                               error);
-    case TypeDecimal:
+    case Rules::DecimalRange:
         return decimalAllowed(advancedSettings.value(key).toObject(), candidate.toDouble(), error);
-    case TypeTextEncrypted:
+    case Rules::Complexity:
         return encryptedTextAllowed(advancedSettings, candidate.toString(), error);
-    case TypeIpAddress:
+    case Rules::AddressFamily:
         return ipAddressAllowed(advancedSettings, matchedIpv4, matchedIpv6, error);
-    case TypeDate:
-    case TypeDateTime:
+    case Rules::DateFilter:
         return dateAllowed(advancedSettings, fieldType, candidate.toLongLong(), error);
-    default:
-        return true;
+    case Rules::None:
+        break;
     }
+    return true;
 }
 
 } // namespace CFAdaptor

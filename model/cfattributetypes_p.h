@@ -38,6 +38,10 @@ constexpr const char* attributeTypeWords[] = {
     "IDENTIFIER",
 };
 constexpr int attributeTypeCount = int(sizeof(attributeTypeWords) / sizeof(attributeTypeWords[0]));
+// One word per type before TypeUnknown: a word left out would give every
+// later word the type before its own.
+static_assert(attributeTypeCount == CFAttribute::TypeUnknown,
+              "attributeTypeWords needs one word per CFAttribute::Type before TypeUnknown");
 
 // Exact, case-sensitive match; any other word, the empty one included, is unknown.
 inline CFAttribute::Type attributeTypeFromWord(const QString& word)
