@@ -1,7 +1,9 @@
 # Writes the build-information source (run at build time with cmake -P).
-# Inputs: SOURCE_DIR (the source tree), PROJECT_VERSION, INPUT (template), OUTPUT.
-# A tree without source control, or without git, gets "unknown" for the git values.
-# The timestamp honours SOURCE_DATE_EPOCH, so reproducible builds stay reproducible.
+# Inputs: SOURCE_DIR (the source tree), PROJECT_VERSION, BUILD_TIMESTAMP, INPUT
+# (template), OUTPUT. A tree without source control, or without git, gets "unknown"
+# for the git values. The git values are read on every build, so a new commit shows
+# without a new configure; the timestamp is the configure's, so the output changes
+# only when one of them does and a build with nothing changed compiles nothing.
 
 # Never take git's optional locks: the index may be in use by someone else.
 set(ENV{GIT_OPTIONAL_LOCKS} 0)
@@ -33,7 +35,7 @@ endfunction()
 git_value(QUENVAR_GIT_DESCRIBE describe --tags --always)
 git_value(QUENVAR_GIT_BRANCH rev-parse --abbrev-ref HEAD)
 git_value(QUENVAR_GIT_HASH rev-parse --short HEAD)
-string(TIMESTAMP QUENVAR_BUILD_TIMESTAMP "%Y-%m-%dT%H:%M:%SZ" UTC)
+set(QUENVAR_BUILD_TIMESTAMP "${BUILD_TIMESTAMP}")
 if(NOT PROJECT_VERSION)
     set(PROJECT_VERSION "unknown")
 endif()
