@@ -49,7 +49,7 @@ CFOperation getRequest(const QString& name)
 }
 
 // Whether this user namespace can take on uid; under "unshare -r" only the caller's
-// own uid is mapped, and no other user can be become.
+// own uid is mapped, so no other user can be taken on.
 bool uidIsMapped(int uid)
 {
     QFile map(QStringLiteral("/proc/self/uid_map"));
