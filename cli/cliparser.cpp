@@ -16,26 +16,43 @@ namespace CFAdaptor {
 
 namespace {
 
-// All of standard input, as bytes.
-QByteArray readStandardInput()
+// Piped input is one field value or one device record. The longest value any field
+// takes is a rich text of 200000 characters: at most 800 KB in any codec, about
+// 1.2 MB as escaped JSON. 64 MiB lies far beyond that, yet input piped by mistake
+// (an image, an endless stream) cannot exhaust memory.
+const int pipedInputCapMiB = 64;
+const qint64 pipedInputCap = qint64(pipedInputCapMiB) * 1024 * 1024;
+
+// All of standard input, as bytes; false once it holds more than the cap, having
+// read one byte beyond the cap and no further.
+bool readStandardInput(QByteArray& bytes)
 {
-    QByteArray bytes;
+    bytes.clear();
     char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0)
+    for (;;) {
+        const qint64 wanted = qMin<qint64>(sizeof chunk, pipedInputCap + 1 - bytes.size());
+        const size_t got = std::fread(chunk, 1, static_cast<size_t>(wanted), stdin);
+        if (got == 0)
+            return true;
         bytes.append(chunk, static_cast<int>(got));
-    return bytes;
+        if (bytes.size() > pipedInputCap)
+            return false;
+    }
 }
 
 // Reads all of standard input, in the codec the list mode names after its last "=";
-// an unknown codec ends the run before anything is read.
+// an unknown codec ends the run before anything is read, input above the cap before
+// the agent is contacted.
 CFResult readPipedText(CliTokens& tokens)
 {
     QTextCodec* codec = nullptr;
     const CFResult found = pipedCodec(tokens.listMode, codec);
     if (found.code != 0)
         return found;
-    tokens.piped = decodePiped(readStandardInput(), codec);
+    QByteArray bytes;
+    if (!readStandardInput(bytes))
+        return {1, QStringLiteral("Standard input is larger than %1 MiB").arg(pipedInputCapMiB)};
+    tokens.piped = decodePiped(bytes, codec);
     return {};
 }
 

@@ -54,6 +54,8 @@ class TestAdvancedFilters : public QObject
 private slots:
     void check_data();
     void check();
+    void relativeToToday_data();
+    void relativeToToday();
     void dateListIgnoresLocalClockChanges();
 };
 
@@ -243,22 +245,6 @@ void TestAdvancedFilters::check_data()
     accept("dates: no kind", "DATE", jsonObject(R"({"dateFilters": {}})"), utcMSecs(2024, 3, 1));
     accept("dates: section not an object", "DATE", jsonObject(R"({"dateFilters": "RANGE"})"),
            utcMSecs(2024, 3, 1));
-
-    // Relative to the UTC day of the check; 23:30 UTC is still that day even
-    // where the local clock has passed midnight.
-    const QDate today = QDateTime::currentDateTimeUtc().date();
-    const QJsonObject past = jsonObject(R"({"dateFilters": {"type": "PAST_DATES_ONLY"}})");
-    const QJsonObject future = jsonObject(R"({"dateFilters": {"type": "FUTURE_DATES_ONLY"}})");
-    const QString lessThanToday = dateMessage("less than " + today.toString(Qt::ISODate));
-    const QString biggerThanToday = dateMessage("bigger than " + today.toString(Qt::ISODate));
-    accept("past: yesterday", "DATE", past, utcMSecs(today.addDays(-1)));
-    accept("past: yesterday 23:30", "DATE_TIME", past, utcMSecs(today.addDays(-1), 23, 30));
-    refuse("past: today", "DATE", past, utcMSecs(today), lessThanToday);
-    refuse("past: tomorrow", "DATE_TIME", past, utcMSecs(today.addDays(1)), lessThanToday);
-    accept("future: tomorrow", "DATE", future, utcMSecs(today.addDays(1)));
-    refuse("future: today 23:30", "DATE_TIME", future, utcMSecs(today, 23, 30), biggerThanToday);
-    refuse("future: today", "DATE", future, utcMSecs(today), biggerThanToday);
-    refuse("future: yesterday", "DATE", future, utcMSecs(today.addDays(-1)), biggerThanToday);
 }
 
 void TestAdvancedFilters::check()
@@ -278,6 +264,63 @@ void TestAdvancedFilters::check()
     QString actualError = earlierError;
     QCOMPARE(field.checkValueForMatchAdvancedFilters(candidate, actualError, ipv4, ipv6), accepted);
     QCOMPARE(actualError, error);
+}
+
+// Past and future dates count from the UTC day of the check; 23:30 UTC is still
+// that day even where the local clock has passed midnight. refusal is the word that
+// the message puts before today's date, empty for an accepted value.
+void TestAdvancedFilters::relativeToToday_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<QString>("refusal");
+
+    const QString past = QStringLiteral("PAST_DATES_ONLY");
+    const QString future = QStringLiteral("FUTURE_DATES_ONLY");
+    const QString lessThan = QStringLiteral("less than");
+    const QString biggerThan = QStringLiteral("bigger than");
+    QTest::newRow("past: yesterday") << "DATE" << past << -1 << 0 << 0 << QString();
+    QTest::newRow("past: yesterday 23:30") << "DATE_TIME" << past << -1 << 23 << 30 << QString();
+    QTest::newRow("past: today") << "DATE" << past << 0 << 0 << 0 << lessThan;
+    QTest::newRow("past: tomorrow") << "DATE_TIME" << past << 1 << 0 << 0 << lessThan;
+    QTest::newRow("future: tomorrow") << "DATE" << future << 1 << 0 << 0 << QString();
+    QTest::newRow("future: today 23:30") << "DATE_TIME" << future << 0 << 23 << 30 << biggerThan;
+    QTest::newRow("future: today") << "DATE" << future << 0 << 0 << 0 << biggerThan;
+    QTest::newRow("future: yesterday") << "DATE" << future << -1 << 0 << 0 << biggerThan;
+}
+
+void TestAdvancedFilters::relativeToToday()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, kind);
+    QFETCH(int, days);
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(QString, refusal);
+
+    CFAttribute field;
+    field.attributeType = type;
+    field.advancedSettings = QJsonObject{{"dateFilters", QJsonObject{{"type", kind}}}};
+    // The check reads the clock itself. The row is judged against the UTC day read
+    // just before and just after it, so the two agree on "today"; should midnight
+    // pass in between, the check runs again on the new day.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QDate today = QDateTime::currentDateTimeUtc().date();
+        QString error = earlierError;
+        const bool accepted = field.checkValueForMatchAdvancedFilters(
+            utcMSecs(today.addDays(days), hour, minute), error, false, false);
+        if (QDateTime::currentDateTimeUtc().date() != today)
+            continue;
+        QCOMPARE(accepted, refusal.isEmpty());
+        QCOMPARE(error, refusal.isEmpty()
+                            ? earlierError
+                            : dateMessage(refusal + ' ' + today.toString(Qt::ISODate)));
+        return;
+    }
+    QFAIL("the UTC day changed during each of two checks");
 }
 
 // On these days the local midnight does not exist; the listed date must still

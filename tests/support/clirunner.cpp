@@ -7,6 +7,13 @@
 CliRun runCli(const QStringList& args, const QByteArray& stdinData, const QStringList& extraEnv,
               int timeoutMs)
 {
+    return runProgram(QString::fromLocal8Bit(qgetenv("QUENVAR_CLI_BINARY")), args, stdinData,
+                      extraEnv, timeoutMs);
+}
+
+CliRun runProgram(const QString& program, const QStringList& args, const QByteArray& stdinData,
+                  const QStringList& extraEnv, int timeoutMs)
+{
     CliRun run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& entry : extraEnv) {
@@ -19,7 +26,7 @@ CliRun runCli(const QStringList& args, const QByteArray& stdinData, const QStrin
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(QString::fromLocal8Bit(qgetenv("QUENVAR_CLI_BINARY")), args);
+    process.start(program, args);
     if (!process.waitForStarted(timeoutMs)) {
         run.err = process.errorString().toUtf8();
         return run;

@@ -22,6 +22,12 @@ struct CliRun
 CliRun runCli(const QStringList& args, const QByteArray& stdinData = QByteArray(),
               const QStringList& extraEnv = QStringList(), int timeoutMs = 60000);
 
+// The same for any program, found on PATH when program holds no slash, e.g. the
+// binary started through a wrapper that changes its user.
+CliRun runProgram(const QString& program, const QStringList& args,
+                  const QByteArray& stdinData = QByteArray(),
+                  const QStringList& extraEnv = QStringList(), int timeoutMs = 60000);
+
 // Checks that run ended, printed exactly expectedOut and expectedErr, and exited with
 // expectedExitCode. Like QCOMPARE, a mismatch ends the test function.
 #define COMPARE_CLI_RUN(run, expectedOut, expectedErr, expectedExitCode)                           \

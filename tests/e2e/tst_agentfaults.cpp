@@ -1,0 +1,166 @@
+// The agent fails a two-step command between its lookup and its write: it closes
+// the connection, answers garbage or half an answer, or refuses the lookup. Every
+// such run must end with exit status 1 and the exact message, and the agent must
+// never receive a write request, not even part of one.
+#include "devicefieldfixture.h"
+
+#include <QMetaType>
+#include <QtTest>
+
+using namespace DeviceFieldTest;
+
+namespace {
+
+// One step of the agent's script, as a table row holds it.
+struct AgentStep
+{
+    enum Kind
+    {
+        Answer,     // answer is sent whole
+        Close,      // the connection is closed without an answer
+        Garbage,    // bytes that no JSON document begins with
+        CutOff,     // the first half of answer, then the connection is closed
+        ArrayAnswer // a JSON document that is not an object
+    };
+    Kind kind;
+    QJsonObject answer;
+};
+
+using AgentSteps = QList<AgentStep>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(AgentSteps)
+
+namespace {
+
+AgentStep answered(const QJsonObject& answer)
+{
+    return {AgentStep::Answer, answer};
+}
+
+AgentStep closed()
+{
+    return {AgentStep::Close, QJsonObject()};
+}
+
+AgentStep garbage()
+{
+    return {AgentStep::Garbage, QJsonObject()};
+}
+
+AgentStep cutOff(const QJsonObject& answer)
+{
+    return {AgentStep::CutOff, answer};
+}
+
+AgentStep arrayAnswer(const QJsonObject& answer)
+{
+    return {AgentStep::ArrayAnswer, answer};
+}
+
+void script(FakeAgent& agent, const AgentSteps& steps)
+{
+    for (const AgentStep& step : steps) {
+        switch (step.kind) {
+        case AgentStep::Answer:
+            agent.reply(step.answer);
+            break;
+        case AgentStep::Close:
+            agent.closeWithoutAnswer();
+            break;
+        case AgentStep::Garbage:
+            agent.replyGarbage();
+            break;
+        case AgentStep::CutOff:
+            agent.closeMidAnswer(step.answer);
+            break;
+        case AgentStep::ArrayAnswer:
+            agent.replyArray(QJsonArray{step.answer});
+            break;
+        }
+    }
+}
+
+const QByteArray noAnswer("Unable to fill operation type\n");
+
+// Rows of one command line whose agent answers `before` in order and then fails the
+// next lookup, whose answer would have been `lookup`, in each way it can; words are
+// the command words the agent must have received, lookups only.
+void addFaultRows(const char* label, const QStringList& args, const AgentSteps& before,
+                  const QJsonObject& lookup, const QStringList& words)
+{
+    const QString cmd = lookup.value("cmd").toString();
+    auto row = [&](const char* fault, const AgentStep& step, const QByteArray& err) {
+        QTest::addRow("%s: %s", label, fault)
+            << args << (AgentSteps(before) << step) << err << words;
+    };
+    row("closed", closed(), noAnswer);
+    row("garbage", garbage(), noAnswer);
+    row("closed mid-answer", cutOff(lookup), noAnswer);
+    row("an array", arrayAnswer(lookup), noAnswer);
+    row("refused", answered(FakeAgent::failure(cmd, "Access denied")), "Access denied\n");
+}
+
+} // namespace
+
+class TestAgentFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void faultBeforeWrite_data();
+    void faultBeforeWrite();
+};
+
+void TestAgentFaults::initTestCase()
+{
+    QVERIFY2(tmpIsIsolated(), "run inside tests/support/isolated.sh");
+    QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_CLI_BINARY"));
+    QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_FAKE_AGENT"));
+}
+
+// The command line, what the agent does with each request in turn, the whole of
+// standard error, the command words the agent received.
+void TestAgentFaults::faultBeforeWrite_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<AgentSteps>("steps");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QStringList>("requests");
+
+    const QJsonObject noteLookup = FakeAgent::answer("getinternal", {FakeAgent::field("note")});
+    const QJsonObject serial = FakeAgent::answer("get", {FakeAgent::field("serial", "SN-1")});
+
+    addFaultRows("set", {"set", "note", "x"}, {}, noteLookup, {"getinternal"});
+    // A compute value puts a second lookup before the write.
+    addFaultRows("set, compute lookup", {"set", "note", "__serial__"}, {answered(noteLookup)},
+                 serial, {"getinternal", "get"});
+    addFaultRows("clear", {"clear", "note"}, {}, noteLookup, {"getinternal"});
+}
+
+void TestAgentFaults::faultBeforeWrite()
+{
+    QFETCH(QStringList, args);
+    QFETCH(AgentSteps, steps);
+    QFETCH(QByteArray, err);
+    QFETCH(QStringList, requests);
+
+    FakeAgent agent;
+    script(agent, steps);
+    AgentRun result;
+    if (agent.start())
+        result.run = runCli(args, QByteArray(), tokenEnv());
+    else
+        result.setupError = agent.lastError();
+    agent.stop();
+    VERIFY_AGENT_RUN(result);
+    COMPARE_CLI_RUN(result.run, "", err, 1);
+    QCOMPARE(commandsOf(agent.requests()), requests);
+    QCOMPARE(agent.leftovers(), QList<QByteArray>());
+    QCOMPARE(agent.connections().size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestAgentFaults)
+#include "tst_agentfaults.moc"
