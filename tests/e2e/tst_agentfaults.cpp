@@ -2,12 +2,12 @@
 // the connection, answers garbage or half an answer, or refuses the lookup. Every
 // such run must end with exit status 1 and the exact message, and the agent must
 // never receive a write request, not even part of one.
-#include "devicefieldfixture.h"
+#include "agentfixture.h"
 
 #include <QMetaType>
 #include <QtTest>
 
-using namespace DeviceFieldTest;
+using namespace AgentTest;
 
 namespace {
 

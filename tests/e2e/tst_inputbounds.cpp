@@ -1,11 +1,11 @@
 // Piped standard input is bounded: one byte above the cap ends the run with one
 // line before the agent is contacted, whatever the command; exactly the cap is read
 // and goes on as usual.
-#include "devicefieldfixture.h"
+#include "agentfixture.h"
 
 #include <QtTest>
 
-using namespace DeviceFieldTest;
+using namespace AgentTest;
 
 namespace {
 
