@@ -154,3 +154,15 @@ inline AgentRun runWithoutAgent(const QStringList& args, const QByteArray& stdin
         QVERIFY2(!(agentRun).run.out.contains(AgentTest::canary), "token on stdout");              \
         QVERIFY2(!(agentRun).run.err.contains(AgentTest::canary), "token on stderr");              \
     } while (false)
+
+// The run could not reach the agent: the connection message alone on standard error,
+// nothing on standard output, exit status 1.
+#define VERIFY_NO_AGENT_RUN(run)                                                                   \
+    do {                                                                                           \
+        QVERIFY2((run).finished, (run).err.constData());                                           \
+        QCOMPARE((run).out, QByteArray());                                                         \
+        QVERIFY2((run).err.startsWith(CliText::connectFailure), (run).err.constData());            \
+        QVERIFY((run).err.endsWith('\n'));                                                         \
+        QCOMPARE((run).err.count('\n'), 1);                                                        \
+        QCOMPARE((run).exitCode, 1);                                                               \
+    } while (false)

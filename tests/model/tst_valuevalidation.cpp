@@ -166,6 +166,8 @@ void TestValueValidation::setValue_data()
     refuse("e-mail: no dot after @", "EMAIL", "john@example", emailMessage);
     refuse("e-mail: one-letter ending", "EMAIL", "john@example.c", emailMessage);
     refuse("e-mail: digit in ending", "EMAIL", "john@example.c1", emailMessage);
+    refuse("e-mail: hyphen in ending", "EMAIL", "john@example.co-m", emailMessage);
+    refuse("e-mail: two @", "EMAIL", "john@doe@example.com", emailMessage);
     refuse("e-mail: starts with dot", "EMAIL", ".john@example.com", emailMessage);
     refuse("e-mail: starts with %", "EMAIL", "%john@example.com", emailMessage);
     refuse("e-mail: starts with +", "EMAIL", "+john@example.com", emailMessage);
