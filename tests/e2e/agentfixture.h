@@ -119,6 +119,8 @@ struct AgentRun
     CliRun run;
     QList<QByteArray> requests;
     QString setupError;
+    // The socket path of each connection the agent accepted, in order.
+    QStringList connections;
 };
 
 inline AgentRun runAgainstAgent(const QJsonArray& answers, const QStringList& args,
@@ -134,6 +136,7 @@ inline AgentRun runAgainstAgent(const QJsonArray& answers, const QStringList& ar
     result.run = runCli(args, stdinData, tokenEnv() + extraEnv);
     agent.stop();
     result.requests = agent.requests();
+    result.connections = agent.connections();
     return result;
 }
 
