@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QVariant>
 
 namespace CFAdaptor {
 
@@ -63,13 +64,33 @@ CFResult refusedNewDevice(const CFUnmanagedDevice& device)
     return refusedRecord(device);
 }
 
+// The text a custom field's value is checked as: its raw text, except for a number
+// and a null or missing value, whose raw text is a diagnostic form ("as double: 5 /
+// as long: 5", "QJsonValue::Null") that a field would refuse or store as it stands.
+// They go as the short form gives them: 5 as "5", null as the empty text, which clears.
+QString checkedText(const CFAttribute& field)
+{
+    switch (field.rawValue.type()) {
+    case QJsonValue::Double:
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return field.rawValue.toVariant().toString();
+    case QJsonValue::Bool:
+    case QJsonValue::String:
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+        break;
+    }
+    return field.valueToRawString();
+}
+
 // Each custom field checked and validated by the agent's definition, in order, on the
 // command's connection; the first refusal ends the command. On success each record
 // is the agent's definition carrying the validated value.
 CFResult checkCustomFields(QLocalSocket& socket, QList<CFAttribute>& fields)
 {
     for (CFAttribute& field : fields) {
-        const CFResult checked = ipcCheckCF(socket, field, field.valueToRawString());
+        const CFResult checked = ipcCheckCF(socket, field, checkedText(field));
         if (checked.code != 0)
             return checked;
     }

@@ -500,17 +500,33 @@ void TestUnmanagedDevices::customFields_data()
     accepted("short form, empty", QJsonObject(), {}, {}, {});
     accepted("neither form", QJsonValue("Serial"), {}, {}, {});
 
-    // The array form: field records, names lower-cased on reading; a number reaches
-    // the check as the raw text of a number, not as its digits.
+    // The array form: field records, names lower-cased on reading. A number, a null
+    // and a missing value reach the check as the short form gives them (their raw
+    // text is a diagnostic form no field should store); other values as their raw text.
     accepted("array form, text",
              QJsonArray{QJsonObject{{"attributeName", "Note"}, {"value", "hi"}}}, {lookup(note)},
              {"getinternal note=\"hi\""}, {"note=\"hi\""});
     accepted("array form, number into text",
              QJsonArray{QJsonObject{{"attributeName", "Note"}, {"value", 5}}}, {lookup(note)},
-             {"getinternal note=5"}, {"note=\"as double: 5 / as long: 5\""});
-    add("array form, number into numeric",
-        QJsonArray{QJsonObject{{"attributeName", "Rack"}, {"value", 5}}}, {lookup(rack)},
-        {"getinternal rack=5"}, notAnInteger, {});
+             {"getinternal note=5"}, {"note=\"5\""});
+    accepted("array form, number into numeric",
+             QJsonArray{QJsonObject{{"attributeName", "Rack"}, {"value", 5}}}, {lookup(rack)},
+             {"getinternal rack=5"}, {"rack=5"});
+    accepted("array form, fraction into decimal",
+             QJsonArray{QJsonObject{{"attributeName", "Weight"}, {"value", 2.5}}},
+             {lookup(def("Weight", "DECIMAL"))}, {"getinternal weight=2.5"}, {"weight=2.5"});
+    accepted("array form, null clears",
+             QJsonArray{QJsonObject{{"attributeName", "Note"}, {"value", QJsonValue::Null}}},
+             {lookup(note)}, {"getinternal note=null"}, {"note=null"});
+    // The lookup carries the record as given, without a value.
+    accepted("array form, no value clears", QJsonArray{QJsonObject{{"attributeName", "Note"}}},
+             {lookup(note)}, {"getinternal note="}, {"note=null"});
+    accepted("array form, boolean as its raw text",
+             QJsonArray{QJsonObject{{"attributeName", "Flag"}, {"value", true}}},
+             {lookup(def("Flag", "CHECKBOX"))}, {"getinternal flag=true"}, {"flag=true"});
+    add("array form, list as its raw text",
+        QJsonArray{QJsonObject{{"attributeName", "Rack"}, {"value", QJsonArray{1}}}},
+        {lookup(rack)}, {"getinternal rack=[1]"}, notAnInteger, {});
 
     accepted("compute value", QJsonObject{{"Note", "__Serial__"}}, {lookup(note), serialValue},
              {"getinternal Note=\"__Serial__\"", "get serial=null"}, {"note=\"SN-77\""});
