@@ -13,18 +13,6 @@ using namespace Steps;
 
 namespace {
 
-// The device record of the JSON text, and the object it was read from.
-CFResult parseDevice(const QString& text, QJsonObject& json, CFUnmanagedDevice& device)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return {1, QStringLiteral("Unable to parse JSON: %1").arg(error.errorString())};
-    json = document.object();
-    device = CFUnmanagedDevice::fromJson(json);
-    return {};
-}
-
 // The checks of the record's own dates, lifetime and asset status, in that order.
 CFResult refusedRecord(const CFUnmanagedDevice& device)
 {
@@ -62,6 +50,29 @@ CFResult refusedNewDevice(const CFUnmanagedDevice& device)
     if (isMissing(device.relation))
         return {1, QStringLiteral("Relation is mandatory field")};
     return refusedRecord(device);
+}
+
+// What an update must have: the id of the stored device.
+CFResult refusedUpdate(const CFUnmanagedDevice& device)
+{
+    if (device.id == 0)
+        return {1, QStringLiteral("ID is mandatory field")};
+    return refusedRecord(device);
+}
+
+// The device record of the JSON text, and the object it was read from, once it passes
+// refused(record): the checks that need no agent.
+template<typename Refusal>
+CFResult readDevice(const QString& text, Refusal refused, QJsonObject& json,
+                    CFUnmanagedDevice& device)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return {1, QStringLiteral("Unable to parse JSON: %1").arg(error.errorString())};
+    json = document.object();
+    device = CFUnmanagedDevice::fromJson(json);
+    return refused(device);
 }
 
 // The text a custom field's value is checked as: its raw text, except for a number
@@ -165,12 +176,9 @@ CFResult ipcUnmanagedDeviceNew(const QString& json, OutFormat format)
     return onAgentConnection([&](AgentSocket& socket) {
         QJsonObject inputJson;
         CFUnmanagedDevice device;
-        const CFResult parsed = parseDevice(json, inputJson, device);
-        if (parsed.code != 0)
-            return parsed;
-        const CFResult refused = refusedNewDevice(device);
-        if (refused.code != 0)
-            return refused;
+        const CFResult read = readDevice(json, refusedNewDevice, inputJson, device);
+        if (read.code != 0)
+            return read;
         const CFResult checked = checkCustomFields(socket, device.customFieldValues);
         if (checked.code != 0)
             return checked;
@@ -187,14 +195,9 @@ CFResult ipcUnmanagedDeviceSet(const QString& json, OutFormat format)
     return onAgentConnection([&](AgentSocket& socket) {
         QJsonObject inputJson;
         CFUnmanagedDevice input;
-        const CFResult parsed = parseDevice(json, inputJson, input);
-        if (parsed.code != 0)
-            return parsed;
-        if (input.id == 0)
-            return CFResult{1, QStringLiteral("ID is mandatory field")};
-        const CFResult refused = refusedRecord(input);
-        if (refused.code != 0)
-            return refused;
+        const CFResult read = readDevice(json, refusedUpdate, inputJson, input);
+        if (read.code != 0)
+            return read;
 
         CFOperation operation = request(CFOperation::OperationTypeUnmanagedGet);
         CFUnmanagedDevice byId;
@@ -207,8 +210,6 @@ CFResult ipcUnmanagedDeviceSet(const QString& json, OutFormat format)
         if (unknown.code != 0)
             return unknown;
 
-        // The write is the lookup request with the stored record in it, so it carries
-        // the environment's token and nothing else of the answer.
         const CFResult checked = checkCustomFields(socket, input.customFieldValues);
         if (checked.code != 0)
             return checked;
@@ -216,6 +217,8 @@ CFResult ipcUnmanagedDeviceSet(const QString& json, OutFormat format)
         mergeDevice(stored, input, inputJson);
         for (const CFAttribute& field : input.customFieldValues)
             mergeCustomField(stored.customFieldValues, field);
+        // The write is the lookup request with the stored record in it, so it carries
+        // the environment's token and nothing else of the answer.
         operation.cmd = CFOperation::OperationTypeUnmanagedSet;
         operation.cfUnmanagedDevices = {stored};
         CFOperation answer = exchange(socket, operation);
