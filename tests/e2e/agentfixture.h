@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtTest>
@@ -169,3 +170,17 @@ inline AgentRun runWithoutAgent(const QStringList& args, const QByteArray& stdin
         QCOMPARE((run).err.count('\n'), 1);                                                        \
         QCOMPARE((run).exitCode, 1);                                                               \
     } while (false)
+
+namespace AgentTest {
+
+// Standard error of a run that finds no agent on either socket path: the reason is
+// the socket's own, as a socket of this process meets it.
+inline QByteArray noAgentErr()
+{
+    QLocalSocket socket;
+    socket.connectToServer(FakeAgent::secondPath);
+    socket.waitForConnected(100);
+    return CliText::connectFailure + socket.errorString().toUtf8() + '\n';
+}
+
+} // namespace AgentTest
