@@ -2,7 +2,8 @@
 // the connection, answers garbage or half an answer, or refuses the lookup. Every
 // such run must end with exit status 1 and the exact message, and the agent must
 // never receive a write request, not even part of one.
-#include "agentfixture.h"
+#include "devicetagfixture.h"
+#include "documentfieldfixture.h"
 
 #include <QMetaType>
 #include <QtTest>
@@ -138,6 +139,40 @@ void TestAgentFaults::faultBeforeWrite_data()
     addFaultRows("set, compute lookup", {"set", "note", "__serial__"}, {answered(noteLookup)},
                  serial, {"getinternal", "get"});
     addFaultRows("clear", {"clear", "note"}, {}, noteLookup, {"getinternal"});
+
+    // Documentation fields: the internal lookup by template, or by document.
+    using DocumentFieldTest::docAnswer;
+    using DocumentFieldTest::docField;
+    const QString byTemplate = "docs-getbytemplatename-internal";
+    const QString byDocument = "docs-getbyname-internal";
+    addFaultRows("org-set", {"org-set", "it", "wifi", "x"}, {},
+                 docAnswer(byTemplate, {docField("wifi")}), {byTemplate});
+    addFaultRows("org-set, piped", {"org-set", "--stdin", "it", "office", "wifi"}, {},
+                 docAnswer(byDocument, {docField("wifi")}), {byDocument});
+    addFaultRows("org-clear", {"org-clear", "it", "office", "wifi"}, {},
+                 docAnswer(byDocument, {docField("wifi")}), {byDocument});
+
+    // Tags: the internal list that the tag is looked for in.
+    const QString available = "tag-getlist-available-internal";
+    const QString assigned = "tag-getlist-assigned-internal";
+    addFaultRows("tag-set", {"tag-set", "finance"}, {},
+                 tagAnswer(available, {listedTag(4, "Finance")}), {available});
+    addFaultRows("tag-clear", {"tag-clear", "finance"}, {},
+                 tagAnswer(assigned, {listedTag(4, "Finance")}), {assigned});
+
+    // Unmanaged devices: the check of a custom field comes before the write; an
+    // update first looks the stored device up.
+    const QString device = R"({"id":7,"name":"P2","customFieldValues":{"note":"x"}})";
+    const QJsonObject stored{{"cmd", "unmanaged-get"},
+                             {"cfUnmanagedDevices", QJsonArray{QJsonObject{{"id", 7}}}}};
+    addFaultRows("unmanaged-new",
+                 {"unmanaged-new", R"({"role":"Printer","name":"P1","relation":"Office",)"
+                                   R"("customFieldValues":{"note":"x"}})"},
+                 {}, noteLookup, {"getinternal"});
+    addFaultRows("unmanaged-set, device lookup", {"unmanaged-set", device}, {}, stored,
+                 {"unmanaged-get"});
+    addFaultRows("unmanaged-set, field lookup", {"unmanaged-set", device}, {answered(stored)},
+                 noteLookup, {"unmanaged-get", "getinternal"});
 }
 
 void TestAgentFaults::faultBeforeWrite()
