@@ -11,9 +11,9 @@
 namespace CFAdaptor {
 namespace DocumentField {
 
-// A template's single document. The template counts as an id too
-// when it reads as a number other than 0; the trimmed text goes as the id, not the
-// number, so "007" stays "007".
+// A template's single document. The template counts as an id too when it reads as
+// a number other than 0; the trimmed text goes as the id, not the number, so "007"
+// stays "007".
 inline CDInstance byTemplate(const QString& templateIdOrName)
 {
     CDInstance document;
