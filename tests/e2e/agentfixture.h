@@ -7,6 +7,7 @@
 #include "clirunner.h"
 #include "clitexts.h"
 #include "fakeagent.h"
+#include "jsontext.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -41,10 +42,7 @@ inline QJsonObject echoing(QJsonObject answer)
     return answer;
 }
 
-inline QByteArray compact(const QJsonObject& json)
-{
-    return QJsonDocument(json).toJson(QJsonDocument::Compact);
-}
+using JsonText::compact;
 
 // A request record built by the tool carries the moment it was made; tests compare
 // requests with that moment as T.

@@ -286,7 +286,7 @@ void TestDeviceFieldWrites::set()
     }
     // Text reaches the agent as UTF-8, whatever codec it was piped in.
     if (stored.isString()) {
-        const QByteArray encoded = compact(QJsonObject{{"v", stored}}).mid(5).chopped(1);
+        const QByteArray encoded = compact(stored);
         QVERIFY2(result.requests.last().contains(encoded), encoded.constData());
     }
 }

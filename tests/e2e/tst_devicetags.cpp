@@ -24,7 +24,7 @@ QJsonObject tags(const QString& cmd, const QJsonArray& list, int res = 0,
 // The "cfTags" of a request, as its exact text.
 QByteArray sentTags(const QByteArray& request)
 {
-    return compact(QJsonObject{{"t", objectOf(request).value("cfTags")}}).mid(5).chopped(1);
+    return compact(objectOf(request).value("cfTags"));
 }
 
 } // namespace

@@ -381,7 +381,7 @@ void TestDocumentFieldWrites::setValue()
     QCOMPARE(sent.value("instance").toObject(), entry.value("instance").toObject());
     // Text reaches the agent as UTF-8, whatever codec it was piped in.
     if (stored.isString()) {
-        const QByteArray encoded = compact(QJsonObject{{"v", stored}}).mid(5).chopped(1);
+        const QByteArray encoded = compact(stored);
         QVERIFY2(result.requests.last().contains(encoded), encoded.constData());
     }
 }

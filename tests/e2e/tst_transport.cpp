@@ -9,6 +9,7 @@
 #include "fakeagent.h"
 #include "fakeagent/hugeanswer.h"
 #include "ipctransport.h"
+#include "jsontext.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,10 +28,7 @@ const int stranger = 65533;
 // Far below the 30 s an answer may be awaited, far above a normal exchange.
 const qint64 fastMs = 5000;
 
-QByteArray compact(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
+using JsonText::compact;
 
 QJsonObject serialAnswer(const QString& value)
 {

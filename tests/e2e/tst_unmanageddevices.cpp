@@ -128,7 +128,7 @@ QByteArray keyRequest(const QByteArray& cmd, const QByteArray& role, const QByte
 
 QString valueText(const QJsonValue& value)
 {
-    return QString::fromUtf8(compact(QJsonObject{{"v", value}}).mid(5).chopped(1));
+    return QString::fromUtf8(compact(value));
 }
 
 // "name=value" per field record, in order, the value as JSON.

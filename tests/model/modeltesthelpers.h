@@ -3,6 +3,8 @@
 // What several model tests share: JSON written in rows, and a machine time zone
 // changed for one block.
 
+#include "jsontext.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,10 +32,7 @@ inline QJsonObject object(const char* text)
     return jsonObject(json);
 }
 
-inline QByteArray compact(const QJsonObject& json)
-{
-    return QJsonDocument(json).toJson(QJsonDocument::Compact);
-}
+using JsonText::compact;
 
 // Runs a block under another machine time zone, then puts the old one back.
 class LocalZone

@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 using CFAdaptor::CFAttribute;
@@ -239,8 +238,7 @@ void TestCFAttribute::valueOptions()
         jsonObject(QByteArray("{\"valueOptions\": " + options.toUtf8() + "}").constData());
     const QJsonValue written = CFAttribute::fromJson(json).toJson().value("valueOptions");
     QVERIFY(written.isArray());
-    QCOMPARE(QString::fromUtf8(QJsonDocument(written.toArray()).toJson(QJsonDocument::Compact)),
-             readBack);
+    QCOMPARE(QString::fromUtf8(compact(written.toArray())), readBack);
 }
 
 void TestCFAttribute::updateTime_data()
