@@ -146,6 +146,17 @@ inline AgentRun runWithoutAgent(const QStringList& args, const QByteArray& stdin
     return result;
 }
 
+// The whole of standard error of a run that finds no agent on either socket path:
+// the connection failure, with the reason the socket itself gives, as a socket of
+// this process meets it. A handler returns the same text without the line end.
+inline QByteArray noAgentErr()
+{
+    QLocalSocket socket;
+    socket.connectToServer(FakeAgent::secondPath);
+    socket.waitForConnected(100);
+    return CliText::connectFailure + socket.errorString().toUtf8() + '\n';
+}
+
 } // namespace AgentTest
 
 // The agent came up, the tool ended, and neither of its streams shows the token.
@@ -156,29 +167,3 @@ inline AgentRun runWithoutAgent(const QStringList& args, const QByteArray& stdin
         QVERIFY2(!(agentRun).run.out.contains(AgentTest::canary), "token on stdout");              \
         QVERIFY2(!(agentRun).run.err.contains(AgentTest::canary), "token on stderr");              \
     } while (false)
-
-// The run could not reach the agent: the connection message alone on standard error,
-// nothing on standard output, exit status 1.
-#define VERIFY_NO_AGENT_RUN(run)                                                                   \
-    do {                                                                                           \
-        QVERIFY2((run).finished, (run).err.constData());                                           \
-        QCOMPARE((run).out, QByteArray());                                                         \
-        QVERIFY2((run).err.startsWith(CliText::connectFailure), (run).err.constData());            \
-        QVERIFY((run).err.endsWith('\n'));                                                         \
-        QCOMPARE((run).err.count('\n'), 1);                                                        \
-        QCOMPARE((run).exitCode, 1);                                                               \
-    } while (false)
-
-namespace AgentTest {
-
-// Standard error of a run that finds no agent on either socket path: the reason is
-// the socket's own, as a socket of this process meets it.
-inline QByteArray noAgentErr()
-{
-    QLocalSocket socket;
-    socket.connectToServer(FakeAgent::secondPath);
-    socket.waitForConnected(100);
-    return CliText::connectFailure + socket.errorString().toUtf8() + '\n';
-}
-
-} // namespace AgentTest

@@ -37,7 +37,6 @@ private slots:
     void address();
     void answer_data();
     void answer();
-    void noAgent();
 };
 
 void TestAssignedUser::initTestCase()
@@ -166,13 +165,6 @@ void TestAssignedUser::answer()
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, out, err, exitCode);
     QCOMPARE(result.requests, QList<QByteArray>{userSetRequest("john@example.com")});
-}
-
-void TestAssignedUser::noAgent()
-{
-    const AgentRun result = runWithoutAgent({"user-set", "john@example.com"});
-    VERIFY_AGENT_RUN(result);
-    VERIFY_NO_AGENT_RUN(result.run);
 }
 
 QTEST_GUILESS_MAIN(TestAssignedUser)

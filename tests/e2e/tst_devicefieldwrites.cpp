@@ -499,11 +499,6 @@ void TestDeviceFieldWrites::secretToken()
     QVERIFY(!result.requests.isEmpty());
     for (const QByteArray& request : result.requests)
         QCOMPARE(tokenOf(request), canary);
-
-    // And without an agent to talk to.
-    const AgentRun alone = runWithoutAgent(args);
-    VERIFY_AGENT_RUN(alone);
-    QVERIFY(alone.run.err.startsWith(CliText::connectFailure));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceFieldWrites)

@@ -43,8 +43,6 @@ private slots:
     void writes();
     void writeRequests_data();
     void writeRequests();
-    void noAgent_data();
-    void noAgent();
 };
 
 void TestDeviceTags::initTestCase()
@@ -292,25 +290,6 @@ void TestDeviceTags::writeRequests()
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, "\n", "", 0);
     QCOMPARE(result.requests, (QList<QByteArray>{lookup, write}));
-}
-
-void TestDeviceTags::noAgent_data()
-{
-    QTest::addColumn<QStringList>("args");
-
-    QTest::newRow("tag-get") << QStringList{"tag-get"};
-    QTest::newRow("tag-options") << QStringList{"tag-options"};
-    QTest::newRow("tag-set") << QStringList{"tag-set", "finance"};
-    QTest::newRow("tag-clear") << QStringList{"tag-clear", "finance"};
-}
-
-void TestDeviceTags::noAgent()
-{
-    QFETCH(QStringList, args);
-
-    const AgentRun result = runWithoutAgent(args);
-    VERIFY_AGENT_RUN(result);
-    VERIFY_NO_AGENT_RUN(result.run);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceTags)

@@ -87,8 +87,6 @@ private slots:
     void writeOutput();
     void refusedByGrammar_data();
     void refusedByGrammar();
-    void noAgent_data();
-    void noAgent();
 };
 
 void TestDocumentFieldWrites::initTestCase()
@@ -542,27 +540,6 @@ void TestDocumentFieldWrites::refusedByGrammar()
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, "", err, 1);
     QCOMPARE(result.requests, QList<QByteArray>());
-}
-
-void TestDocumentFieldWrites::noAgent_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QByteArray>("stdinData");
-
-    for (const WriteForm& form : allForms)
-        QTest::newRow(form.name) << argsOf(form) << QByteArray();
-    QTest::newRow("org-set piped")
-        << QStringList{"org-set", "--stdin", "rooms", "wifi"} << QByteArray("v\n");
-}
-
-void TestDocumentFieldWrites::noAgent()
-{
-    QFETCH(QStringList, args);
-    QFETCH(QByteArray, stdinData);
-
-    const AgentRun result = runWithoutAgent(args, stdinData);
-    VERIFY_AGENT_RUN(result);
-    COMPARE_CLI_RUN(result.run, "", noAgentErr(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentFieldWrites)

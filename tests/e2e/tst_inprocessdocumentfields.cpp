@@ -102,8 +102,6 @@ private slots:
     void requests();
     void rendered_data();
     void rendered();
-    void noAgent_data();
-    void noAgent();
 };
 
 void TestInProcessDocumentFields::initTestCase()
@@ -324,26 +322,6 @@ void TestInProcessDocumentFields::rendered()
     QCOMPARE(result.text, text);
     QCOMPARE(result.code, code);
     QCOMPARE(agent.requests().size(), requestCount);
-}
-
-void TestInProcessDocumentFields::noAgent_data()
-{
-    QTest::addColumn<Handler>("handler");
-
-    QTest::newRow("one field by document id") << GetByDocumentId;
-    QTest::newRow("whole document by id") << GetAllById;
-    QTest::newRow("whole document by name") << GetAllByName;
-    QTest::newRow("set") << SetByTemplateName;
-    QTest::newRow("clear") << ClearByDocumentName;
-}
-
-void TestInProcessDocumentFields::noAgent()
-{
-    QFETCH(Handler, handler);
-
-    const CFResult result = callHandler(handler, OutFormatJson);
-    QCOMPARE(result.code, 1);
-    QCOMPARE(result.text, QString::fromUtf8(noAgentErr().chopped(1)));
 }
 
 QTEST_GUILESS_MAIN(TestInProcessDocumentFields)

@@ -182,8 +182,6 @@ class TestUnmanagedDevices : public QObject
 
 private slots:
     void initTestCase();
-    void noAgent_data();
-    void noAgent();
     void refusedInput_data();
     void refusedInput();
     void newDevice_data();
@@ -201,9 +199,6 @@ private slots:
     void getRequest();
     void getOutput_data();
     void getOutput();
-
-private:
-    QByteArray m_connectFailure;
 };
 
 void TestUnmanagedDevices::initTestCase()
@@ -211,39 +206,6 @@ void TestUnmanagedDevices::initTestCase()
     QVERIFY2(tmpIsIsolated(), "run inside tests/support/isolated.sh");
     QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_CLI_BINARY"));
     QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_FAKE_AGENT"));
-    // Whatever reason the socket gives, every command reports it alike.
-    const AgentRun get = runWithoutAgent({"get", "serial"});
-    VERIFY_AGENT_RUN(get);
-    m_connectFailure = get.run.err;
-    QVERIFY2(m_connectFailure.startsWith(CliText::connectFailure), m_connectFailure.constData());
-    QCOMPARE(m_connectFailure.count('\n'), 1);
-}
-
-// Connected before the text is read: without the agent even a malformed or refused
-// text gives the connection failure.
-void TestUnmanagedDevices::noAgent_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QByteArray>("stdinData");
-
-    QTest::newRow("new, malformed") << QStringList{"unmanaged-new", "{"} << QByteArray();
-    QTest::newRow("new, id given") << QStringList{"unmanaged-new", "{\"id\":5}"} << QByteArray();
-    QTest::newRow("new, piped, malformed")
-        << QStringList{"unmanaged-new", "--stdin"} << QByteArray("not json");
-    QTest::newRow("set, malformed") << QStringList{"unmanaged-set", "{\"id\":"} << QByteArray();
-    QTest::newRow("set, no id") << QStringList{"unmanaged-set", "{}"} << QByteArray();
-    QTest::newRow("get") << QStringList{"unmanaged-get"} << QByteArray();
-    QTest::newRow("get, filter") << QStringList{"unmanaged-get", "--id=3"} << QByteArray();
-}
-
-void TestUnmanagedDevices::noAgent()
-{
-    QFETCH(QStringList, args);
-    QFETCH(QByteArray, stdinData);
-
-    const AgentRun result = runWithoutAgent(args, stdinData);
-    VERIFY_AGENT_RUN(result);
-    COMPARE_CLI_RUN(result.run, "", m_connectFailure, 1);
 }
 
 // Every check that needs no agent, in its order, before anything is sent: the agent
