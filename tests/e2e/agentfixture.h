@@ -72,6 +72,34 @@ inline QJsonObject fieldWith(const QJsonObject& base, const QJsonObject& extra)
     return json;
 }
 
+// A device field's definition as a lookup answers it, holding the value "old".
+inline QJsonObject def(const QString& name, const QString& type,
+                       const QJsonObject& extra = QJsonObject())
+{
+    return fieldWith(FakeAgent::field(name, QStringLiteral("old"), type), extra);
+}
+
+// The answer to the "getinternal" lookup of a device field.
+inline QJsonObject lookup(const QJsonObject& field)
+{
+    return FakeAgent::answer(QStringLiteral("getinternal"), {field});
+}
+
+// How a value the field's type refuses is reported, the field named as the agent
+// spells it, lower-cased.
+inline QByteArray refusal(const QByteArray& fieldName, const QByteArray& message)
+{
+    return "Wrong value format for field '" + fieldName + "': " + message + "\n";
+}
+
+// An answer listing unmanaged devices.
+inline QJsonObject withDevices(const QString& cmd, const QJsonArray& devices)
+{
+    QJsonObject answer = FakeAgent::answer(cmd);
+    answer.insert(QStringLiteral("cfUnmanagedDevices"), devices);
+    return answer;
+}
+
 inline QJsonArray options(const QStringList& uidNamePairs)
 {
     QJsonArray array;

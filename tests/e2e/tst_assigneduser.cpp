@@ -9,9 +9,6 @@ using namespace AgentTest;
 
 namespace {
 
-const QByteArray formatMessage = "Value should be in basic RFC 5322 format (Latin letters in "
-                                 "lower/upper cases, digits, @, _ and .)\n";
-
 QByteArray userSetRequest(const QByteArray& email)
 {
     return "{\"cmd\":\"user-set\",\"cmdParams\":[\"" + email + "\"],\"res\":0," + tokenJson() + "}";
@@ -58,10 +55,11 @@ void TestAssignedUser::address_data()
         QTest::newRow(name) << QStringList{"user-set", email} << sent << QByteArray();
     };
     auto refused = [](const char* name, const QString& email) {
-        QTest::newRow(name) << QStringList{"user-set", email} << QByteArray() << formatMessage;
+        QTest::newRow(name) << QStringList{"user-set", email} << QByteArray()
+                            << CliText::emailFormat + '\n';
     };
 
-    const QByteArray mandatory = "User email is mandatory parameter\n";
+    const QByteArray mandatory = CliText::emailMandatory + '\n';
     QTest::newRow("no address") << QStringList{"user-set"} << QByteArray() << mandatory;
     QTest::newRow("empty address") << QStringList{"user-set", ""} << QByteArray() << mandatory;
     QTest::newRow("blank address") << QStringList{"user-set", " \t "} << QByteArray() << mandatory;

@@ -11,9 +11,6 @@ using namespace AgentTest;
 
 namespace {
 
-const QString available = QStringLiteral("tag-getlist-available-internal");
-const QString assigned = QStringLiteral("tag-getlist-assigned-internal");
-
 // An answer that also carries the token back, so that the output is seen not to show it.
 QJsonObject tags(const QString& cmd, const QJsonArray& list, int res = 0,
                  const QString& errorText = QString())

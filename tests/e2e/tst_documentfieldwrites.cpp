@@ -21,9 +21,6 @@ struct WriteForm
     QStringList words;
 };
 
-const QString byTemplateLookup = "docs-getbytemplatename-internal";
-const QString byDocumentLookup = "docs-getbyname-internal";
-
 const WriteForm setByTemplate{"org-set by template",
                               {"org-set", "It-Docs", "Wifi"},
                               {byTemplateLookup, "docs-setbytemplatename"}};
@@ -47,11 +44,6 @@ QStringList argsOf(const WriteForm& form)
 QJsonObject withValue(QJsonObject entry, const QJsonValue& value)
 {
     return docFieldWith(entry, {{"value", value}});
-}
-
-QByteArray refusal(const QByteArray& fieldName, const QByteArray& message)
-{
-    return "Wrong value format for field '" + fieldName + "': " + message + "\n";
 }
 
 // A refused case ends after the lookup with its message; an accepted one writes and

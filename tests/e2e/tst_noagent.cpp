@@ -120,14 +120,12 @@ void TestNoAgent::commandLine_data()
 
     row("user-set", {"user-set", "john@example.com"});
     // The address is checked first: a refused one never meets the missing agent.
-    const QByteArray mandatory = "User email is mandatory parameter\n";
+    const QByteArray mandatory = CliText::emailMandatory + '\n';
     QTest::newRow("user-set, no address") << QStringList{"user-set"} << QByteArray() << mandatory;
     QTest::newRow("user-set, empty address")
         << QStringList{"user-set", ""} << QByteArray() << mandatory;
     QTest::newRow("user-set, malformed address")
-        << QStringList{"user-set", "john@example"} << QByteArray()
-        << QByteArray("Value should be in basic RFC 5322 format (Latin letters in lower/upper "
-                      "cases, digits, @, _ and .)\n");
+        << QStringList{"user-set", "john@example"} << QByteArray() << CliText::emailFormat + '\n';
 }
 
 void TestNoAgent::commandLine()

@@ -19,8 +19,6 @@ const QByteArray lifetimeMessage = "Expected Lifetime must be one of the followi
 const QByteArray statusMessage =
     "Asset Status must be one of the following: \"Procurement\", \"Provisioning\", "
     "\"Inventory\", \"In use\", \"Maintenance\", \"Retired\", \"Archived\"\n";
-const QByteArray typeCast =
-    "Wrong value format: Computed field can't be set to target field for type cast reasons\n";
 const QByteArray notAnInteger = "Wrong value format for field 'rack': Value should be Integer "
                                 "between -2147483648 and 2147483647\n";
 
@@ -58,27 +56,10 @@ QStringList setArgs(const QJsonObject& device)
     return {"unmanaged-set", jsonText(device)};
 }
 
-QJsonObject withDevices(const QString& cmd, const QJsonArray& devices)
-{
-    QJsonObject answer = FakeAgent::answer(cmd);
-    answer.insert("cfUnmanagedDevices", devices);
-    return answer;
-}
-
 QJsonObject without(QJsonObject json, const QString& key)
 {
     json.remove(key);
     return json;
-}
-
-QJsonObject lookup(const QJsonObject& field)
-{
-    return FakeAgent::answer("getinternal", {field});
-}
-
-QJsonObject def(const QString& name, const QString& type)
-{
-    return FakeAgent::field(name, "old", type);
 }
 
 QJsonArray devicesOf(const QByteArray& request)
@@ -521,7 +502,7 @@ void TestUnmanagedDevices::customFields_data()
         {"getinternal Note=\"__nothing__\"", "get nothing=null"}, "Undefined compute field\n", {});
     add("computed text into numeric", QJsonObject{{"Rack", "__Serial__"}},
         {lookup(rack), serialValue}, {"getinternal Rack=\"__Serial__\"", "get serial=null"},
-        typeCast, {});
+        CliText::typeCast, {});
 }
 
 void TestUnmanagedDevices::customFields()
