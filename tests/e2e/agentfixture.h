@@ -7,6 +7,7 @@
 #include "clirunner.h"
 #include "clitexts.h"
 #include "fakeagent.h"
+#include "jsontext.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -41,10 +42,7 @@ inline QJsonObject echoing(QJsonObject answer)
     return answer;
 }
 
-inline QByteArray compact(const QJsonObject& json)
-{
-    return QJsonDocument(json).toJson(QJsonDocument::Compact);
-}
+using JsonText::compact;
 
 // A request record built by the tool carries the moment it was made; tests compare
 // requests with that moment as T.
@@ -72,6 +70,34 @@ inline QJsonObject fieldWith(const QJsonObject& base, const QJsonObject& extra)
     for (auto it = extra.begin(); it != extra.end(); ++it)
         json.insert(it.key(), it.value());
     return json;
+}
+
+// A device field's definition as a lookup answers it, holding the value "old".
+inline QJsonObject def(const QString& name, const QString& type,
+                       const QJsonObject& extra = QJsonObject())
+{
+    return fieldWith(FakeAgent::field(name, QStringLiteral("old"), type), extra);
+}
+
+// The answer to the "getinternal" lookup of a device field.
+inline QJsonObject lookup(const QJsonObject& field)
+{
+    return FakeAgent::answer(QStringLiteral("getinternal"), {field});
+}
+
+// How a value the field's type refuses is reported, the field named as the agent
+// spells it, lower-cased.
+inline QByteArray refusal(const QByteArray& fieldName, const QByteArray& message)
+{
+    return "Wrong value format for field '" + fieldName + "': " + message + "\n";
+}
+
+// An answer listing unmanaged devices.
+inline QJsonObject withDevices(const QString& cmd, const QJsonArray& devices)
+{
+    QJsonObject answer = FakeAgent::answer(cmd);
+    answer.insert(QStringLiteral("cfUnmanagedDevices"), devices);
+    return answer;
 }
 
 inline QJsonArray options(const QStringList& uidNamePairs)
@@ -148,6 +174,17 @@ inline AgentRun runWithoutAgent(const QStringList& args, const QByteArray& stdin
     return result;
 }
 
+// The whole of standard error of a run that finds no agent on either socket path:
+// the connection failure, with the reason the socket itself gives, as a socket of
+// this process meets it. A handler returns the same text without the line end.
+inline QByteArray noAgentErr()
+{
+    QLocalSocket socket;
+    socket.connectToServer(FakeAgent::secondPath);
+    socket.waitForConnected(100);
+    return CliText::connectFailure + socket.errorString().toUtf8() + '\n';
+}
+
 } // namespace AgentTest
 
 // The agent came up, the tool ended, and neither of its streams shows the token.
@@ -158,29 +195,3 @@ inline AgentRun runWithoutAgent(const QStringList& args, const QByteArray& stdin
         QVERIFY2(!(agentRun).run.out.contains(AgentTest::canary), "token on stdout");              \
         QVERIFY2(!(agentRun).run.err.contains(AgentTest::canary), "token on stderr");              \
     } while (false)
-
-// The run could not reach the agent: the connection message alone on standard error,
-// nothing on standard output, exit status 1.
-#define VERIFY_NO_AGENT_RUN(run)                                                                   \
-    do {                                                                                           \
-        QVERIFY2((run).finished, (run).err.constData());                                           \
-        QCOMPARE((run).out, QByteArray());                                                         \
-        QVERIFY2((run).err.startsWith(CliText::connectFailure), (run).err.constData());            \
-        QVERIFY((run).err.endsWith('\n'));                                                         \
-        QCOMPARE((run).err.count('\n'), 1);                                                        \
-        QCOMPARE((run).exitCode, 1);                                                               \
-    } while (false)
-
-namespace AgentTest {
-
-// Standard error of a run that finds no agent on either socket path: the reason is
-// the socket's own, as a socket of this process meets it.
-inline QByteArray noAgentErr()
-{
-    QLocalSocket socket;
-    socket.connectToServer(FakeAgent::secondPath);
-    socket.waitForConnected(100);
-    return CliText::connectFailure + socket.errorString().toUtf8() + '\n';
-}
-
-} // namespace AgentTest

@@ -6,6 +6,10 @@
 
 namespace AgentTest {
 
+// The internal lists a tag write looks its tag up in.
+const QString available = QStringLiteral("tag-getlist-available-internal");
+const QString assigned = QStringLiteral("tag-getlist-assigned-internal");
+
 // A tag with the times and users the agent keeps; only "id" and "name" ever travel
 // back or show.
 inline QJsonObject listedTag(int id, const QString& name)

@@ -15,6 +15,11 @@
 
 namespace DocumentFieldTest {
 
+// The internal lookups of the writes: by a template's single document, or by a
+// document of a template.
+const QString byTemplateLookup = QStringLiteral("docs-getbytemplatename-internal");
+const QString byDocumentLookup = QStringLiteral("docs-getbyname-internal");
+
 // A document as the agent describes it.
 inline QJsonObject document(const QString& id, const QString& name, const QString& templateId,
                             const QString& templateName, bool created = true)

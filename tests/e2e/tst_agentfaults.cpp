@@ -141,20 +141,18 @@ void TestAgentFaults::faultBeforeWrite_data()
     addFaultRows("clear", {"clear", "note"}, {}, noteLookup, {"getinternal"});
 
     // Documentation fields: the internal lookup by template, or by document.
+    using DocumentFieldTest::byDocumentLookup;
+    using DocumentFieldTest::byTemplateLookup;
     using DocumentFieldTest::docAnswer;
     using DocumentFieldTest::docField;
-    const QString byTemplate = "docs-getbytemplatename-internal";
-    const QString byDocument = "docs-getbyname-internal";
     addFaultRows("org-set", {"org-set", "it", "wifi", "x"}, {},
-                 docAnswer(byTemplate, {docField("wifi")}), {byTemplate});
+                 docAnswer(byTemplateLookup, {docField("wifi")}), {byTemplateLookup});
     addFaultRows("org-set, piped", {"org-set", "--stdin", "it", "office", "wifi"}, {},
-                 docAnswer(byDocument, {docField("wifi")}), {byDocument});
+                 docAnswer(byDocumentLookup, {docField("wifi")}), {byDocumentLookup});
     addFaultRows("org-clear", {"org-clear", "it", "office", "wifi"}, {},
-                 docAnswer(byDocument, {docField("wifi")}), {byDocument});
+                 docAnswer(byDocumentLookup, {docField("wifi")}), {byDocumentLookup});
 
     // Tags: the internal list that the tag is looked for in.
-    const QString available = "tag-getlist-available-internal";
-    const QString assigned = "tag-getlist-assigned-internal";
     addFaultRows("tag-set", {"tag-set", "finance"}, {},
                  tagAnswer(available, {listedTag(4, "Finance")}), {available});
     addFaultRows("tag-clear", {"tag-clear", "finance"}, {},

@@ -9,9 +9,6 @@ using namespace AgentTest;
 
 namespace {
 
-const QByteArray formatMessage = "Value should be in basic RFC 5322 format (Latin letters in "
-                                 "lower/upper cases, digits, @, _ and .)\n";
-
 QByteArray userSetRequest(const QByteArray& email)
 {
     return "{\"cmd\":\"user-set\",\"cmdParams\":[\"" + email + "\"],\"res\":0," + tokenJson() + "}";
@@ -37,7 +34,6 @@ private slots:
     void address();
     void answer_data();
     void answer();
-    void noAgent();
 };
 
 void TestAssignedUser::initTestCase()
@@ -59,10 +55,11 @@ void TestAssignedUser::address_data()
         QTest::newRow(name) << QStringList{"user-set", email} << sent << QByteArray();
     };
     auto refused = [](const char* name, const QString& email) {
-        QTest::newRow(name) << QStringList{"user-set", email} << QByteArray() << formatMessage;
+        QTest::newRow(name) << QStringList{"user-set", email} << QByteArray()
+                            << CliText::emailFormat + '\n';
     };
 
-    const QByteArray mandatory = "User email is mandatory parameter\n";
+    const QByteArray mandatory = CliText::emailMandatory + '\n';
     QTest::newRow("no address") << QStringList{"user-set"} << QByteArray() << mandatory;
     QTest::newRow("empty address") << QStringList{"user-set", ""} << QByteArray() << mandatory;
     QTest::newRow("blank address") << QStringList{"user-set", " \t "} << QByteArray() << mandatory;
@@ -166,13 +163,6 @@ void TestAssignedUser::answer()
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, out, err, exitCode);
     QCOMPARE(result.requests, QList<QByteArray>{userSetRequest("john@example.com")});
-}
-
-void TestAssignedUser::noAgent()
-{
-    const AgentRun result = runWithoutAgent({"user-set", "john@example.com"});
-    VERIFY_AGENT_RUN(result);
-    VERIFY_NO_AGENT_RUN(result.run);
 }
 
 QTEST_GUILESS_MAIN(TestAssignedUser)

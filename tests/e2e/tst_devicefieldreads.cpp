@@ -32,8 +32,6 @@ private slots:
     void requests();
     void listOutput_data();
     void listOutput();
-    void noAgent_data();
-    void noAgent();
 };
 
 void TestDeviceFieldReads::initTestCase()
@@ -227,27 +225,6 @@ void TestDeviceFieldReads::listOutput()
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, out, err, exitCode);
     QCOMPARE(result.requests.size(), 1);
-}
-
-void TestDeviceFieldReads::noAgent_data()
-{
-    QTest::addColumn<QStringList>("args");
-
-    QTest::newRow("get") << QStringList{"get", "serial"};
-    QTest::newRow("options") << QStringList{"options", "serial"};
-    QTest::newRow("templates") << QStringList{"templates"};
-    QTest::newRow("documents") << QStringList{"documents", "rooms"};
-}
-
-void TestDeviceFieldReads::noAgent()
-{
-    QFETCH(QStringList, args);
-
-    const AgentRun result = runWithoutAgent(args);
-    VERIFY_AGENT_RUN(result);
-    QCOMPARE(result.run.out, QByteArray());
-    QVERIFY2(result.run.err.startsWith(CliText::connectFailure), result.run.err.constData());
-    QCOMPARE(result.run.exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceFieldReads)

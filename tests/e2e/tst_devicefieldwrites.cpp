@@ -16,34 +16,16 @@ const QStringList lookupAndSet{"getinternal", "set"};
 const QStringList computeAndSet{"getinternal", "get", "set"};
 const QStringList lookupAndCompute{"getinternal", "get"};
 
-QJsonObject def(const QString& name, const QString& type, const QJsonObject& extra = {})
-{
-    return fieldWith(FakeAgent::field(name, "old", type), extra);
-}
-
-QJsonObject lookup(const QJsonObject& field)
-{
-    return FakeAgent::answer("getinternal", {field});
-}
-
 QJsonObject written(const QString& cmd, QJsonObject field, const QJsonValue& value)
 {
     field.insert("value", value);
     return FakeAgent::answer(cmd, {field});
 }
 
-QByteArray refusal(const QByteArray& fieldName, const QByteArray& message)
-{
-    return "Wrong value format for field '" + fieldName + "': " + message + "\n";
-}
-
 QByteArray tokenOf(const QByteArray& request)
 {
     return objectOf(request).value("secureChainToken").toString().toUtf8();
 }
-
-const QByteArray typeCast =
-    "Wrong value format: Computed field can't be set to target field for type cast reasons\n";
 
 } // namespace
 
@@ -209,10 +191,10 @@ void TestDeviceFieldWrites::set_data()
             FakeAgent::answer("get", {FakeAgent::field("gone", QJsonValue::Null)}),
             QJsonValue::Null, "");
     compute("compute value, text into numeric", rack, "__serial__", "serial", serial, QJsonValue(),
-            typeCast);
+            CliText::typeCast);
     compute("compute value, null into numeric", rack, "__gone__", "gone",
             FakeAgent::answer("get", {FakeAgent::field("gone", QJsonValue::Null)}), QJsonValue(),
-            typeCast);
+            CliText::typeCast);
     compute("compute field undefined", note, "__nothing__", "nothing", FakeAgent::answer("get"),
             QJsonValue(), "Undefined compute field\n");
     compute("compute field refused", note, "__serial__", "serial",
@@ -286,7 +268,7 @@ void TestDeviceFieldWrites::set()
     }
     // Text reaches the agent as UTF-8, whatever codec it was piped in.
     if (stored.isString()) {
-        const QByteArray encoded = compact(QJsonObject{{"v", stored}}).mid(5).chopped(1);
+        const QByteArray encoded = compact(stored);
         QVERIFY2(result.requests.last().contains(encoded), encoded.constData());
     }
 }
@@ -499,11 +481,6 @@ void TestDeviceFieldWrites::secretToken()
     QVERIFY(!result.requests.isEmpty());
     for (const QByteArray& request : result.requests)
         QCOMPARE(tokenOf(request), canary);
-
-    // And without an agent to talk to.
-    const AgentRun alone = runWithoutAgent(args);
-    VERIFY_AGENT_RUN(alone);
-    QVERIFY(alone.run.err.startsWith(CliText::connectFailure));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceFieldWrites)

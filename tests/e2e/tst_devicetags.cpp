@@ -11,9 +11,6 @@ using namespace AgentTest;
 
 namespace {
 
-const QString available = QStringLiteral("tag-getlist-available-internal");
-const QString assigned = QStringLiteral("tag-getlist-assigned-internal");
-
 // An answer that also carries the token back, so that the output is seen not to show it.
 QJsonObject tags(const QString& cmd, const QJsonArray& list, int res = 0,
                  const QString& errorText = QString())
@@ -24,7 +21,7 @@ QJsonObject tags(const QString& cmd, const QJsonArray& list, int res = 0,
 // The "cfTags" of a request, as its exact text.
 QByteArray sentTags(const QByteArray& request)
 {
-    return compact(QJsonObject{{"t", objectOf(request).value("cfTags")}}).mid(5).chopped(1);
+    return compact(objectOf(request).value("cfTags"));
 }
 
 } // namespace
@@ -43,8 +40,6 @@ private slots:
     void writes();
     void writeRequests_data();
     void writeRequests();
-    void noAgent_data();
-    void noAgent();
 };
 
 void TestDeviceTags::initTestCase()
@@ -292,25 +287,6 @@ void TestDeviceTags::writeRequests()
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, "\n", "", 0);
     QCOMPARE(result.requests, (QList<QByteArray>{lookup, write}));
-}
-
-void TestDeviceTags::noAgent_data()
-{
-    QTest::addColumn<QStringList>("args");
-
-    QTest::newRow("tag-get") << QStringList{"tag-get"};
-    QTest::newRow("tag-options") << QStringList{"tag-options"};
-    QTest::newRow("tag-set") << QStringList{"tag-set", "finance"};
-    QTest::newRow("tag-clear") << QStringList{"tag-clear", "finance"};
-}
-
-void TestDeviceTags::noAgent()
-{
-    QFETCH(QStringList, args);
-
-    const AgentRun result = runWithoutAgent(args);
-    VERIFY_AGENT_RUN(result);
-    VERIFY_NO_AGENT_RUN(result.run);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceTags)

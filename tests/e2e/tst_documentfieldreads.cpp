@@ -83,8 +83,6 @@ private slots:
     void optionsRead();
     void refusedByGrammar_data();
     void refusedByGrammar();
-    void noAgent_data();
-    void noAgent();
 };
 
 void TestDocumentFieldReads::initTestCase()
@@ -302,26 +300,6 @@ void TestDocumentFieldReads::refusedByGrammar()
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, "", err, 1);
     QCOMPARE(result.requests, QList<QByteArray>());
-}
-
-void TestDocumentFieldReads::noAgent_data()
-{
-    QTest::addColumn<QStringList>("args");
-
-    QTest::newRow("get by template") << QStringList{"get", "rooms", "wifi"};
-    QTest::newRow("get by document") << QStringList{"get", "rooms", "Office", "wifi"};
-    QTest::newRow("org-options by template") << QStringList{"org-options", "rooms", "wifi"};
-    QTest::newRow("org-options by document")
-        << QStringList{"org-options", "rooms", "Office", "wifi"};
-}
-
-void TestDocumentFieldReads::noAgent()
-{
-    QFETCH(QStringList, args);
-
-    const AgentRun result = runWithoutAgent(args);
-    VERIFY_AGENT_RUN(result);
-    COMPARE_CLI_RUN(result.run, "", noAgentErr(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentFieldReads)

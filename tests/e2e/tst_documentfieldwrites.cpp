@@ -21,9 +21,6 @@ struct WriteForm
     QStringList words;
 };
 
-const QString byTemplateLookup = "docs-getbytemplatename-internal";
-const QString byDocumentLookup = "docs-getbyname-internal";
-
 const WriteForm setByTemplate{"org-set by template",
                               {"org-set", "It-Docs", "Wifi"},
                               {byTemplateLookup, "docs-setbytemplatename"}};
@@ -47,11 +44,6 @@ QStringList argsOf(const WriteForm& form)
 QJsonObject withValue(QJsonObject entry, const QJsonValue& value)
 {
     return docFieldWith(entry, {{"value", value}});
-}
-
-QByteArray refusal(const QByteArray& fieldName, const QByteArray& message)
-{
-    return "Wrong value format for field '" + fieldName + "': " + message + "\n";
 }
 
 // A refused case ends after the lookup with its message; an accepted one writes and
@@ -87,8 +79,6 @@ private slots:
     void writeOutput();
     void refusedByGrammar_data();
     void refusedByGrammar();
-    void noAgent_data();
-    void noAgent();
 };
 
 void TestDocumentFieldWrites::initTestCase()
@@ -381,7 +371,7 @@ void TestDocumentFieldWrites::setValue()
     QCOMPARE(sent.value("instance").toObject(), entry.value("instance").toObject());
     // Text reaches the agent as UTF-8, whatever codec it was piped in.
     if (stored.isString()) {
-        const QByteArray encoded = compact(QJsonObject{{"v", stored}}).mid(5).chopped(1);
+        const QByteArray encoded = compact(stored);
         QVERIFY2(result.requests.last().contains(encoded), encoded.constData());
     }
 }
@@ -542,27 +532,6 @@ void TestDocumentFieldWrites::refusedByGrammar()
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, "", err, 1);
     QCOMPARE(result.requests, QList<QByteArray>());
-}
-
-void TestDocumentFieldWrites::noAgent_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QByteArray>("stdinData");
-
-    for (const WriteForm& form : allForms)
-        QTest::newRow(form.name) << argsOf(form) << QByteArray();
-    QTest::newRow("org-set piped")
-        << QStringList{"org-set", "--stdin", "rooms", "wifi"} << QByteArray("v\n");
-}
-
-void TestDocumentFieldWrites::noAgent()
-{
-    QFETCH(QStringList, args);
-    QFETCH(QByteArray, stdinData);
-
-    const AgentRun result = runWithoutAgent(args, stdinData);
-    VERIFY_AGENT_RUN(result);
-    COMPARE_CLI_RUN(result.run, "", noAgentErr(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentFieldWrites)

@@ -1,7 +1,6 @@
 // The command-line grammar: command words, the first argument and its modifier, the
-// stdin modifier with its codec, argument counts, and which words reach the agent.
-// No agent listens in the private /tmp, so a command that gets as far as a handler
-// ends with the transport's connection error.
+// stdin modifier with its codec, and argument counts. Which arguments reach a
+// handler is tst_noagent's table: each ends there with the connection failure.
 #include "clirunner.h"
 #include "clitexts.h"
 #include "fakeagent.h"
@@ -27,8 +26,6 @@ private slots:
     void help_data();
     void help();
     void codecs();
-    void reachesAgent_data();
-    void reachesAgent();
     void setValue_data();
     void setValue();
 };
@@ -239,84 +236,6 @@ void TestGrammar::codecs()
 
     const CliRun run = runCli({"codecs", "further", "arguments"});
     COMPARE_CLI_RUN(run, readTestData("codecs-intro.txt") + names + "\n\n\n", "", 0);
-}
-
-// Rows that call a handler. Which request each one sends is the handlers' business;
-// here it is enough that the word, the first argument and the modifier led there.
-void TestGrammar::reachesAgent_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QByteArray>("stdinData");
-
-    QTest::newRow("get") << QStringList{"get", "x"} << QByteArray();
-    QTest::newRow("get, name in capitals") << QStringList{"get", "Field"} << QByteArray();
-    QTest::newRow("get, bare dashes") << QStringList{"get", "--", "x"} << QByteArray();
-    QTest::newRow("get, list modifier") << QStringList{"get", "--IDS", "x"} << QByteArray();
-    QTest::newRow("get, stdin") << QStringList{"get", "--stdin", "x"} << QByteArray("ignored");
-    QTest::newRow("set, no value") << QStringList{"set", "x"} << QByteArray();
-    QTest::newRow("set, words") << QStringList{"set", "x", "a", "B", "c"} << QByteArray();
-    QTest::newRow("set, stdin") << QStringList{"set", "--stdin", "x", "rest"}
-                                << QByteArray("value\n");
-    QTest::newRow("set, stdin codec") << QStringList{"set", "--stdin=windows-1251", "x"}
-                                      << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2");
-    QTest::newRow("set, pipe") << QStringList{"set", "--pipe", "x"} << QByteArray("value");
-    // Out of place, "--stdin=..." is the value itself: no codec is looked up.
-    QTest::newRow("set, stdin out of place")
-        << QStringList{"set", "x", "--stdin=nosuch"} << QByteArray();
-    QTest::newRow("clear") << QStringList{"clear", "x", "ignored"} << QByteArray();
-    QTest::newRow("options, no name") << QStringList{"options"} << QByteArray();
-    QTest::newRow("options") << QStringList{"options", "x", "ignored"} << QByteArray();
-    QTest::newRow("templates") << QStringList{"templates"} << QByteArray();
-    QTest::newRow("templates, ids") << QStringList{"templates", "--ids", "a", "b"} << QByteArray();
-    QTest::newRow("templates, stdin") << QStringList{"templates", "--stdin"} << QByteArray("x");
-    QTest::newRow("documents, no template") << QStringList{"documents"} << QByteArray();
-    QTest::newRow("documents, names")
-        << QStringList{"documents", "--names", "T", "x"} << QByteArray();
-    QTest::newRow("get by template") << QStringList{"get", "t", "f"} << QByteArray();
-    QTest::newRow("get by document") << QStringList{"get", "t", "d", "f"} << QByteArray();
-    QTest::newRow("org-set by template") << QStringList{"org-set", "t", "f", "v"} << QByteArray();
-    QTest::newRow("org-set by document")
-        << QStringList{"org-set", "t", "d", "f", "v"} << QByteArray();
-    QTest::newRow("org-set, piped, by template")
-        << QStringList{"org-set", "--stdin", "t", "f"} << QByteArray("v");
-    QTest::newRow("org-set, piped, by document")
-        << QStringList{"org-set", "--pipe", "t", "d", "f"} << QByteArray("v");
-    QTest::newRow("org-clear by template") << QStringList{"org-clear", "t", "f"} << QByteArray();
-    QTest::newRow("org-clear by document")
-        << QStringList{"org-clear", "t", "d", "f"} << QByteArray();
-    QTest::newRow("org-options, empty template")
-        << QStringList{"org-options", "", "f"} << QByteArray();
-    QTest::newRow("org-options by document")
-        << QStringList{"org-options", "t", "d", "f"} << QByteArray();
-    QTest::newRow("tag-get") << QStringList{"tag-get", "ignored"} << QByteArray();
-    QTest::newRow("tag-options") << QStringList{"tag-options"} << QByteArray();
-    QTest::newRow("tag-set, no name") << QStringList{"tag-set"} << QByteArray();
-    QTest::newRow("tag-clear") << QStringList{"tag-clear", "t", "ignored"} << QByteArray();
-    // Connected before the text is read: a malformed one still meets the agent first.
-    QTest::newRow("unmanaged-new, malformed") << QStringList{"unmanaged-new", "{"} << QByteArray();
-    QTest::newRow("unmanaged-new, further ignored")
-        << QStringList{"unmanaged-new", "{}", "x", "y"} << QByteArray();
-    QTest::newRow("unmanaged-new, piped")
-        << QStringList{"unmanaged-new", "--stdin"} << QByteArray("{}");
-    QTest::newRow("unmanaged-set") << QStringList{"unmanaged-set", "{}"} << QByteArray();
-    QTest::newRow("unmanaged-set, piped")
-        << QStringList{"unmanaged-set", "--stdin", "x", "y"} << QByteArray("{}");
-    QTest::newRow("unmanaged-get") << QStringList{"unmanaged-get"} << QByteArray();
-    QTest::newRow("unmanaged-get, two filters")
-        << QStringList{"unmanaged-get", "--id=3", "--role=x"} << QByteArray();
-}
-
-void TestGrammar::reachesAgent()
-{
-    QFETCH(QStringList, args);
-    QFETCH(QByteArray, stdinData);
-    const CliRun run = runCli(args, stdinData);
-    QVERIFY2(run.finished, run.err.constData());
-    QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.startsWith(CliText::connectFailure), run.err.constData());
-    QVERIFY(run.err.endsWith('\n'));
-    QCOMPARE(run.err.count('\n'), 1);
-    QCOMPARE(run.exitCode, 1);
 }
 
 // What "set" writes is made of the words after the field name, or of the piped text;

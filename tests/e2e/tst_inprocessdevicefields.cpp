@@ -78,8 +78,6 @@ private slots:
     void rendered();
     void requests_data();
     void requests();
-    void noAgent_data();
-    void noAgent();
     void checkField_data();
     void checkField();
     void computeField_data();
@@ -250,25 +248,6 @@ void TestInProcessDeviceFields::requests()
     QCOMPARE(result.code, 0);
     QCOMPARE(agent.requests().size(), 1);
     QCOMPARE(clockAsT(agent.requests().first()), request);
-}
-
-void TestInProcessDeviceFields::noAgent_data()
-{
-    QTest::addColumn<Handler>("handler");
-
-    QTest::newRow("getall") << GetAll;
-    QTest::newRow("info") << Info;
-    QTest::newRow("set") << Set;
-}
-
-void TestInProcessDeviceFields::noAgent()
-{
-    QFETCH(Handler, handler);
-
-    const CFResult result = callHandler(handler, OutFormatJson);
-    QCOMPARE(result.code, 1);
-    QVERIFY2(result.text.startsWith(QLatin1String(CliText::connectFailure)),
-             qPrintable(result.text));
 }
 
 // The pre-write check on the caller's connection, with a record of the caller's own

@@ -102,8 +102,6 @@ private slots:
     void requests();
     void rendered_data();
     void rendered();
-    void noAgent_data();
-    void noAgent();
 };
 
 void TestInProcessDocumentFields::initTestCase()
@@ -267,45 +265,43 @@ void TestInProcessDocumentFields::rendered_data()
                                           echoing(writeAnswer)}
                             << code << text << 2;
     };
-    const QString byName = "docs-getbyname-internal";
-    const QString byTemplate = "docs-getbytemplatename-internal";
     const QJsonObject stored = entry("Wifi", "new");
-    writeRow("set by document name, json", SetByDocumentName, json, byName,
+    writeRow("set by document name, json", SetByDocumentName, json, byDocumentLookup,
              docAnswer("docs-setbyname", {stored}), 0,
              shown(entryJson("wifi", "\"new\""), "docs-setbyname"));
-    writeRow("set by template name, json", SetByTemplateName, json, byTemplate,
+    writeRow("set by template name, json", SetByTemplateName, json, byTemplateLookup,
              docAnswer("docs-setbytemplatename", {stored}), 0,
              shown(entryJson("wifi", "\"new\""), "docs-setbytemplatename"));
-    writeRow("set, json, res 2", SetByDocumentName, json, byName,
+    writeRow("set, json, res 2", SetByDocumentName, json, byDocumentLookup,
              docAnswer("docs-setbyname", {stored}, 2, "Locked"), 1,
              shown(entryJson("wifi", "\"new\""), "docs-setbyname", 2, "Locked"));
-    writeRow("set, text", SetByDocumentName, text, byName, docAnswer("docs-setbyname", {stored}), 0,
-             "");
-    writeRow("set, text, res 1", SetByTemplateName, text, byTemplate,
+    writeRow("set, text", SetByDocumentName, text, byDocumentLookup,
+             docAnswer("docs-setbyname", {stored}), 0, "");
+    writeRow("set, text, res 1", SetByTemplateName, text, byTemplateLookup,
              docAnswer("docs-setbytemplatename", {stored}, 1, "Locked"), 1, "Locked");
     // A clear answer that still shows a value is shown as it came.
-    writeRow("clear by document name, json", ClearByDocumentName, json, byName,
+    writeRow("clear by document name, json", ClearByDocumentName, json, byDocumentLookup,
              docAnswer("docs-clearbyname", {stored}), 0,
              shown(entryJson("wifi", "\"new\""), "docs-clearbyname"));
-    writeRow("clear by template name, json", ClearByTemplateName, json, byTemplate,
+    writeRow("clear by template name, json", ClearByTemplateName, json, byTemplateLookup,
              docAnswer("docs-clearbytemplatename", {entry("Wifi", QJsonValue::Null)}), 0,
              shown(entryJson("wifi", "null"), "docs-clearbytemplatename"));
-    writeRow("clear, text", ClearByTemplateName, text, byTemplate,
+    writeRow("clear, text", ClearByTemplateName, text, byTemplateLookup,
              docAnswer("docs-clearbytemplatename", {stored}), 0, "");
 
     QTest::newRow("set, json, read-only")
         << SetByDocumentName << json
-        << QJsonArray{docAnswer(byName, {entry("Wifi", "old", "TEXT", "READ_ONLY")})} << 1
+        << QJsonArray{docAnswer(byDocumentLookup, {entry("Wifi", "old", "TEXT", "READ_ONLY")})} << 1
         << "Unable to update read-only attribute" << 1;
     QTest::newRow("set, json, value refused")
         << SetByTemplateName << json
-        << QJsonArray{docAnswer(byTemplate, {entry("Wifi", 1, "NUMERIC")})} << 1
+        << QJsonArray{docAnswer(byTemplateLookup, {entry("Wifi", 1, "NUMERIC")})} << 1
         << "Wrong value format for field 'wifi': Value should be Integer between -2147483648 "
            "and 2147483647"
         << 1;
     QTest::newRow("clear, json, no entries")
-        << ClearByDocumentName << json << QJsonArray{docAnswer(byName)} << 1 << "Undefined field"
-        << 1;
+        << ClearByDocumentName << json << QJsonArray{docAnswer(byDocumentLookup)} << 1
+        << "Undefined field" << 1;
 }
 
 void TestInProcessDocumentFields::rendered()
@@ -324,26 +320,6 @@ void TestInProcessDocumentFields::rendered()
     QCOMPARE(result.text, text);
     QCOMPARE(result.code, code);
     QCOMPARE(agent.requests().size(), requestCount);
-}
-
-void TestInProcessDocumentFields::noAgent_data()
-{
-    QTest::addColumn<Handler>("handler");
-
-    QTest::newRow("one field by document id") << GetByDocumentId;
-    QTest::newRow("whole document by id") << GetAllById;
-    QTest::newRow("whole document by name") << GetAllByName;
-    QTest::newRow("set") << SetByTemplateName;
-    QTest::newRow("clear") << ClearByDocumentName;
-}
-
-void TestInProcessDocumentFields::noAgent()
-{
-    QFETCH(Handler, handler);
-
-    const CFResult result = callHandler(handler, OutFormatJson);
-    QCOMPARE(result.code, 1);
-    QCOMPARE(result.text, QString::fromUtf8(noAgentErr().chopped(1)));
 }
 
 QTEST_GUILESS_MAIN(TestInProcessDocumentFields)

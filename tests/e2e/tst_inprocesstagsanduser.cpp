@@ -38,12 +38,6 @@ CFResult callHandler(Handler handler, const QString& argument, OutFormat format)
     return CFResult{-1, QString()};
 }
 
-const QString available = QStringLiteral("tag-getlist-available-internal");
-const QString assigned = QStringLiteral("tag-getlist-assigned-internal");
-
-const QByteArray formatMessage = "Value should be in basic RFC 5322 format (Latin letters in "
-                                 "lower/upper cases, digits, @, _ and .)";
-
 QJsonObject userAnswer(const QJsonArray& params, int res = 0, const QString& errorText = QString())
 {
     QJsonObject answer = echoing(FakeAgent::answer("user-set", QJsonArray(), res, errorText));
@@ -183,11 +177,10 @@ void TestInProcessTagsAndUser::userAddress_data()
                tokenJson() + "}"
         << 0 << QString("User Email: John.Doe@Example.COM");
     QTest::newRow("blanks around refused")
-        << QString(" john@example.com") << QByteArray() << 1 << QString(formatMessage);
+        << QString(" john@example.com") << QByteArray() << 1 << QString(CliText::emailFormat);
     QTest::newRow("blank only is no empty address")
-        << QString(" ") << QByteArray() << 1 << QString(formatMessage);
-    QTest::newRow("empty") << QString("") << QByteArray() << 1
-                           << QString("User email is mandatory parameter");
+        << QString(" ") << QByteArray() << 1 << QString(CliText::emailFormat);
+    QTest::newRow("empty") << QString("") << QByteArray() << 1 << QString(CliText::emailMandatory);
 }
 
 void TestInProcessTagsAndUser::userAddress()

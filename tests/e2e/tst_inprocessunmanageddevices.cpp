@@ -33,13 +33,6 @@ CFResult callHandler(Handler handler, OutFormat format)
     return CFResult{-1, QString()};
 }
 
-QJsonObject withDevices(const QString& cmd, const QJsonArray& devices)
-{
-    QJsonObject answer = FakeAgent::answer(cmd);
-    answer.insert("cfUnmanagedDevices", devices);
-    return answer;
-}
-
 const QJsonObject p1{{"id", 41},
                      {"name", "P1"},
                      {"role", "Printer"},

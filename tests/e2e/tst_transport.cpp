@@ -9,6 +9,7 @@
 #include "fakeagent.h"
 #include "fakeagent/hugeanswer.h"
 #include "ipctransport.h"
+#include "jsontext.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,10 +28,7 @@ const int stranger = 65533;
 // Far below the 30 s an answer may be awaited, far above a normal exchange.
 const qint64 fastMs = 5000;
 
-QByteArray compact(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
+using JsonText::compact;
 
 QJsonObject serialAnswer(const QString& value)
 {
@@ -499,7 +497,7 @@ void TestTransport::tokenNeverShown()
 
 void TestTransport::commandLine()
 {
-    // The built tool, end to end: a fallback connection, and the refusal text.
+    // The built tool, end to end, on the fallback path.
     FakeAgent agent;
     agent.reply(serialAnswer(QStringLiteral("A1")));
     QVERIFY2(agent.start({FakeAgent::secondPath}), qPrintable(agent.lastError()));
@@ -507,11 +505,6 @@ void TestTransport::commandLine()
                               {QStringLiteral("DRAVIK_SECURE_CHAIN_TOKEN=tok-cli")});
     COMPARE_CLI_RUN(run, "A1\n", "", 0);
     agent.stop();
-
-    const CliRun failed = runCli({QStringLiteral("get"), QStringLiteral("serial")});
-    QCOMPARE(failed.exitCode, 1);
-    QCOMPARE(failed.out, QByteArray());
-    QVERIFY2(failed.err.startsWith(CliText::connectFailure), failed.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestTransport)

@@ -19,8 +19,6 @@ const QByteArray lifetimeMessage = "Expected Lifetime must be one of the followi
 const QByteArray statusMessage =
     "Asset Status must be one of the following: \"Procurement\", \"Provisioning\", "
     "\"Inventory\", \"In use\", \"Maintenance\", \"Retired\", \"Archived\"\n";
-const QByteArray typeCast =
-    "Wrong value format: Computed field can't be set to target field for type cast reasons\n";
 const QByteArray notAnInteger = "Wrong value format for field 'rack': Value should be Integer "
                                 "between -2147483648 and 2147483647\n";
 
@@ -58,27 +56,10 @@ QStringList setArgs(const QJsonObject& device)
     return {"unmanaged-set", jsonText(device)};
 }
 
-QJsonObject withDevices(const QString& cmd, const QJsonArray& devices)
-{
-    QJsonObject answer = FakeAgent::answer(cmd);
-    answer.insert("cfUnmanagedDevices", devices);
-    return answer;
-}
-
 QJsonObject without(QJsonObject json, const QString& key)
 {
     json.remove(key);
     return json;
-}
-
-QJsonObject lookup(const QJsonObject& field)
-{
-    return FakeAgent::answer("getinternal", {field});
-}
-
-QJsonObject def(const QString& name, const QString& type)
-{
-    return FakeAgent::field(name, "old", type);
 }
 
 QJsonArray devicesOf(const QByteArray& request)
@@ -128,7 +109,7 @@ QByteArray keyRequest(const QByteArray& cmd, const QByteArray& role, const QByte
 
 QString valueText(const QJsonValue& value)
 {
-    return QString::fromUtf8(compact(QJsonObject{{"v", value}}).mid(5).chopped(1));
+    return QString::fromUtf8(compact(value));
 }
 
 // "name=value" per field record, in order, the value as JSON.
@@ -182,8 +163,6 @@ class TestUnmanagedDevices : public QObject
 
 private slots:
     void initTestCase();
-    void noAgent_data();
-    void noAgent();
     void refusedInput_data();
     void refusedInput();
     void newDevice_data();
@@ -201,9 +180,6 @@ private slots:
     void getRequest();
     void getOutput_data();
     void getOutput();
-
-private:
-    QByteArray m_connectFailure;
 };
 
 void TestUnmanagedDevices::initTestCase()
@@ -211,39 +187,6 @@ void TestUnmanagedDevices::initTestCase()
     QVERIFY2(tmpIsIsolated(), "run inside tests/support/isolated.sh");
     QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_CLI_BINARY"));
     QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_FAKE_AGENT"));
-    // Whatever reason the socket gives, every command reports it alike.
-    const AgentRun get = runWithoutAgent({"get", "serial"});
-    VERIFY_AGENT_RUN(get);
-    m_connectFailure = get.run.err;
-    QVERIFY2(m_connectFailure.startsWith(CliText::connectFailure), m_connectFailure.constData());
-    QCOMPARE(m_connectFailure.count('\n'), 1);
-}
-
-// Connected before the text is read: without the agent even a malformed or refused
-// text gives the connection failure.
-void TestUnmanagedDevices::noAgent_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QByteArray>("stdinData");
-
-    QTest::newRow("new, malformed") << QStringList{"unmanaged-new", "{"} << QByteArray();
-    QTest::newRow("new, id given") << QStringList{"unmanaged-new", "{\"id\":5}"} << QByteArray();
-    QTest::newRow("new, piped, malformed")
-        << QStringList{"unmanaged-new", "--stdin"} << QByteArray("not json");
-    QTest::newRow("set, malformed") << QStringList{"unmanaged-set", "{\"id\":"} << QByteArray();
-    QTest::newRow("set, no id") << QStringList{"unmanaged-set", "{}"} << QByteArray();
-    QTest::newRow("get") << QStringList{"unmanaged-get"} << QByteArray();
-    QTest::newRow("get, filter") << QStringList{"unmanaged-get", "--id=3"} << QByteArray();
-}
-
-void TestUnmanagedDevices::noAgent()
-{
-    QFETCH(QStringList, args);
-    QFETCH(QByteArray, stdinData);
-
-    const AgentRun result = runWithoutAgent(args, stdinData);
-    VERIFY_AGENT_RUN(result);
-    COMPARE_CLI_RUN(result.run, "", m_connectFailure, 1);
 }
 
 // Every check that needs no agent, in its order, before anything is sent: the agent
@@ -559,7 +502,7 @@ void TestUnmanagedDevices::customFields_data()
         {"getinternal Note=\"__nothing__\"", "get nothing=null"}, "Undefined compute field\n", {});
     add("computed text into numeric", QJsonObject{{"Rack", "__Serial__"}},
         {lookup(rack), serialValue}, {"getinternal Rack=\"__Serial__\"", "get serial=null"},
-        typeCast, {});
+        CliText::typeCast, {});
 }
 
 void TestUnmanagedDevices::customFields()

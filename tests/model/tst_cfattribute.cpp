@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 using CFAdaptor::CFAttribute;
@@ -134,36 +133,8 @@ void TestCFAttribute::typeFromWord_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<CFAttribute::Type>("expected");
 
-    const QList<QPair<const char*, CFAttribute::Type>> known = {
-        {"CHECKBOX", CFAttribute::TypeCheckbox},
-        {"NUMERIC", CFAttribute::TypeNumeric},
-        {"DECIMAL", CFAttribute::TypeDecimal},
-        {"TEXT", CFAttribute::TypeText},
-        {"TEXT_ENCRYPTED", CFAttribute::TypeTextEncrypted},
-        {"EMAIL", CFAttribute::TypeEmail},
-        {"URL", CFAttribute::TypeUrl},
-        {"IP_ADDRESS", CFAttribute::TypeIpAddress},
-        {"PHONE", CFAttribute::TypePhone},
-        {"TEXT_MULTILINE", CFAttribute::TypeTextMultiline},
-        {"MULTI_SELECT", CFAttribute::TypeMultiSelect},
-        {"NODE_MULTI_SELECT", CFAttribute::TypeNodeMultiSelect},
-        {"CLIENT_MULTI_SELECT", CFAttribute::TypeClientMultiSelect},
-        {"CLIENT_LOCATION_MULTI_SELECT", CFAttribute::TypeClientLocationMultiSelect},
-        {"CLIENT_DOCUMENT_MULTI_SELECT", CFAttribute::TypeClientDocumentMultiSelect},
-        {"DROPDOWN", CFAttribute::TypeDropdown},
-        {"NODE_DROPDOWN", CFAttribute::TypeNodeDropdown},
-        {"CLIENT_DROPDOWN", CFAttribute::TypeClientDropdown},
-        {"CLIENT_LOCATION_DROPDOWN", CFAttribute::TypeClientLocationDropdown},
-        {"CLIENT_DOCUMENT_DROPDOWN", CFAttribute::TypeClientDocumentDropdown},
-        {"DATE", CFAttribute::TypeDate},
-        {"DATE_TIME", CFAttribute::TypeDateTime},
-        {"TIME", CFAttribute::TypeTime},
-        {"ATTACHMENT", CFAttribute::TypeAttachment},
-        {"WYSIWYG", CFAttribute::TypeWysiwyg},
-        {"IDENTIFIER", CFAttribute::TypeIdentifier},
-    };
-    for (const auto& entry : known)
-        QTest::newRow(entry.first) << QString(entry.first) << entry.second;
+    for (const TypeWord& entry : typeWords)
+        QTest::newRow(entry.word) << QString(entry.word) << entry.type;
 
     QTest::newRow("empty") << QString() << CFAttribute::TypeUnknown;
     QTest::newRow("mixed case") << QString("Text") << CFAttribute::TypeUnknown;
@@ -239,8 +210,7 @@ void TestCFAttribute::valueOptions()
         jsonObject(QByteArray("{\"valueOptions\": " + options.toUtf8() + "}").constData());
     const QJsonValue written = CFAttribute::fromJson(json).toJson().value("valueOptions");
     QVERIFY(written.isArray());
-    QCOMPARE(QString::fromUtf8(QJsonDocument(written.toArray()).toJson(QJsonDocument::Compact)),
-             readBack);
+    QCOMPARE(QString::fromUtf8(compact(written.toArray())), readBack);
 }
 
 void TestCFAttribute::updateTime_data()

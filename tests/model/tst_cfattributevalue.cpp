@@ -1,4 +1,5 @@
 #include "cfattribute.h"
+#include "modeltesthelpers.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -6,6 +7,7 @@
 #include <QtTest>
 
 using CFAdaptor::CFAttribute;
+using ModelTest::typeWord;
 
 Q_DECLARE_METATYPE(CFAttribute::Type)
 
@@ -43,41 +45,13 @@ QJsonValue parseValue(const QString& text)
     return document.array().at(0);
 }
 
-CFAttribute fieldOf(const char* typeWord, const QJsonValue& value)
+CFAttribute fieldOf(const char* word, const QJsonValue& value)
 {
     CFAttribute attribute;
-    attribute.attributeType = QString::fromLatin1(typeWord);
+    attribute.attributeType = QString::fromLatin1(word);
     attribute.rawValue = value;
     return attribute;
 }
-
-// The agent's words for the types, in enumerator order.
-const char* const typeWords[] = {"CHECKBOX",
-                                 "NUMERIC",
-                                 "DECIMAL",
-                                 "TEXT",
-                                 "TEXT_ENCRYPTED",
-                                 "EMAIL",
-                                 "URL",
-                                 "IP_ADDRESS",
-                                 "PHONE",
-                                 "TEXT_MULTILINE",
-                                 "MULTI_SELECT",
-                                 "NODE_MULTI_SELECT",
-                                 "CLIENT_MULTI_SELECT",
-                                 "CLIENT_LOCATION_MULTI_SELECT",
-                                 "CLIENT_DOCUMENT_MULTI_SELECT",
-                                 "DROPDOWN",
-                                 "NODE_DROPDOWN",
-                                 "CLIENT_DROPDOWN",
-                                 "CLIENT_LOCATION_DROPDOWN",
-                                 "CLIENT_DOCUMENT_DROPDOWN",
-                                 "DATE",
-                                 "DATE_TIME",
-                                 "TIME",
-                                 "ATTACHMENT",
-                                 "WYSIWYG",
-                                 "IDENTIFIER"};
 
 const qint64 hourMs = 3600 * 1000;
 
@@ -217,7 +191,7 @@ void TestCFAttributeValue::textByType()
     QCOMPARE(CFAttribute::convertJsonValueToString(json, type), expected);
 
     // The member form reads the type from the field's type word.
-    QCOMPARE(fieldOf(typeWords[type], json).valueToString(), expected);
+    QCOMPARE(fieldOf(typeWord(type), json).valueToString(), expected);
 }
 
 void TestCFAttributeValue::nullHasNoTextForAnyType()

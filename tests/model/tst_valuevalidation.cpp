@@ -4,8 +4,6 @@
 #include "cfattribute.h"
 #include "modeltesthelpers.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -19,11 +17,6 @@ namespace {
 bool sameJson(const QJsonValue& actual, const QJsonValue& expected)
 {
     return actual == expected && actual.toVariant().userType() == expected.toVariant().userType();
-}
-
-QString jsonText(const QJsonValue& value)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
 }
 
 const QString integerMessage =
@@ -347,7 +340,7 @@ void TestValueValidation::setValue()
     QCOMPARE(actualError, error);
     const QJsonValue expected = accepted ? stored : previous;
     QVERIFY2(sameJson(field.rawValue, expected),
-             qPrintable(jsonText(field.rawValue) + " != " + jsonText(expected)));
+             (compact(field.rawValue) + " != " + compact(expected)).constData());
 }
 
 // The machine's zone must play no part: these local times do not exist there.

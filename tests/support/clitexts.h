@@ -12,4 +12,14 @@ const QByteArray undefinedCommand =
 // How a failure to reach the agent begins; the socket's reason follows.
 const QByteArray connectFailure = QByteArrayLiteral("Unable to establish IPC to the agent: ");
 
+// A compute value whose type the target field cannot take.
+const QByteArray typeCast = QByteArrayLiteral(
+    "Wrong value format: Computed field can't be set to target field for type cast reasons\n");
+
+// The refusals of an address by "user-set", without their line ends.
+const QByteArray emailMandatory = QByteArrayLiteral("User email is mandatory parameter");
+const QByteArray emailFormat =
+    QByteArrayLiteral("Value should be in basic RFC 5322 format (Latin letters in lower/upper "
+                      "cases, digits, @, _ and .)");
+
 } // namespace CliText

@@ -1,6 +1,7 @@
 #include "fakeagent.h"
 
 #include "clirunner.h"
+#include "jsontext.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +18,7 @@ QJsonObject chunk(const QByteArray& bytes, int delayMs = 0)
                        {QStringLiteral("delayMs"), delayMs}};
 }
 
-QByteArray compact(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
+using JsonText::compact;
 
 } // namespace
 
@@ -79,7 +77,7 @@ FakeAgent& FakeAgent::reply(const QJsonObject& answer, int delayMs)
 
 FakeAgent& FakeAgent::replyArray(const QJsonArray& answer)
 {
-    return addStep(QJsonArray{chunk(QJsonDocument(answer).toJson(QJsonDocument::Compact))}, false);
+    return addStep(QJsonArray{chunk(compact(answer))}, false);
 }
 
 FakeAgent& FakeAgent::replyRaw(const QByteArray& bytes, bool closeAfter)
@@ -140,8 +138,7 @@ bool FakeAgent::start(const QStringList& paths, int uid)
         return false;
     }
     QFile script(m_dir->filePath(QStringLiteral("script.json")));
-    if (!script.open(QIODevice::WriteOnly) ||
-        script.write(QJsonDocument(m_steps).toJson(QJsonDocument::Compact)) < 0) {
+    if (!script.open(QIODevice::WriteOnly) || script.write(compact(m_steps)) < 0) {
         m_error = QStringLiteral("cannot write the fake agent's script");
         return false;
     }
