@@ -99,6 +99,18 @@ FakeAgent& FakeAgent::replyHuge(qint64 bytes)
                    false);
 }
 
+FakeAgent& FakeAgent::replyHugeTemplates(qint64 bytes, bool closeAfter)
+{
+    return addStep(QJsonArray{QJsonObject{{QStringLiteral("huge"), static_cast<double>(bytes)},
+                                          {QStringLiteral("form"), QStringLiteral("templates")}}},
+                   closeAfter);
+}
+
+FakeAgent& FakeAgent::flood()
+{
+    return addStep(QJsonArray{QJsonObject{{QStringLiteral("flood"), true}}}, false);
+}
+
 FakeAgent& FakeAgent::replyGarbage()
 {
     return replyRaw("garbage, not JSON");
@@ -227,6 +239,16 @@ QList<QJsonObject> FakeAgent::requestObjects() const
 QList<QByteArray> FakeAgent::leftovers() const
 {
     return bytesOf(logEntries(), QStringLiteral("leftover"));
+}
+
+QList<qint64> FakeAgent::flooded() const
+{
+    QList<qint64> sizes;
+    for (const QJsonObject& entry : logEntries()) {
+        if (entry.value(QStringLiteral("event")).toString() == QLatin1String("flooded"))
+            sizes.append(static_cast<qint64>(entry.value(QStringLiteral("bytes")).toDouble()));
+    }
+    return sizes;
 }
 
 QStringList FakeAgent::connections() const

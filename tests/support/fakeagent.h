@@ -56,6 +56,11 @@ public:
     FakeAgent& replyPieces(const QList<QByteArray>& pieces, int delayMs, bool closeAfter = false);
     // A valid "get" answer of `bytes` bytes (fakeagent/hugeanswer.h).
     FakeAgent& replyHuge(qint64 bytes);
+    // A valid "templates" answer of `bytes` bytes (fakeagent/hugeanswer.h), built
+    // before the agent gets ready. closeAfter closes once it is out.
+    FakeAgent& replyHugeTemplates(qint64 bytes, bool closeAfter = false);
+    // An answer that never ends: bytes keep coming until the peer goes away.
+    FakeAgent& flood();
     FakeAgent& replyGarbage();
     FakeAgent& closeWithoutAnswer();
     // Sends the first half of the answer's bytes, then closes.
@@ -81,6 +86,8 @@ public:
     QList<QByteArray> leftovers() const;
     // The socket path of each connection accepted, in order.
     QStringList connections() const;
+    // The bytes each flood() had sent when its peer went away (known after that).
+    QList<qint64> flooded() const;
 
 private:
     FakeAgent& addStep(const QJsonArray& chunks, bool close);

@@ -32,3 +32,33 @@ inline QByteArray hugeAnswerBytes(qint64 size)
     answer.append(hugeAnswerTail());
     return answer;
 }
+
+// The name of template `id` in hugeTemplatesAnswerBytes, UTF-8: non-ASCII on purpose.
+inline QByteArray hugeTemplateName(qint64 id)
+{
+    return "Template " + QByteArray::number(id) +
+           " \xe2\x80\x93 Kabelf\xc3\xbchrung, Rack und Stromversorgung";
+}
+
+// A valid "templates" answer of exactly `size` bytes (or of its frame alone when
+// `size` is smaller): templates with ids 1, 2, ... named by hugeTemplateName, then
+// blanks inside the list up to the size.
+inline QByteArray hugeTemplatesAnswerBytes(qint64 size)
+{
+    const QByteArray head = "{\"cmd\":\"templates\",\"res\":0,\"templates\":[";
+    const QByteArray tail = "]}";
+    QByteArray answer;
+    answer.reserve(static_cast<int>(qMax<qint64>(size, head.size() + tail.size())));
+    answer.append(head);
+    for (qint64 id = 1;; ++id) {
+        const QByteArray entry = (id > 1 ? ",{\"id\":\"" : "{\"id\":\"") + QByteArray::number(id) +
+                                 "\",\"name\":\"" + hugeTemplateName(id) + "\"}";
+        if (answer.size() + entry.size() + tail.size() > size)
+            break;
+        answer.append(entry);
+    }
+    answer.append(
+        QByteArray(static_cast<int>(qMax<qint64>(0, size - answer.size() - tail.size())), ' '));
+    answer.append(tail);
+    return answer;
+}

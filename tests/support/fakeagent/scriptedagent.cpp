@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 const char bufferProperty[] = "fakeagentBuffer";
@@ -20,11 +22,40 @@ QJsonObject noScriptedAnswer(const QJsonObject& request)
     return answer;
 }
 
+// The key of a huge answer in the agent's cache of them.
+QString hugeKey(const QJsonObject& chunk)
+{
+    return chunk.value(QStringLiteral("form")).toString() + QLatin1Char(':') +
+           QString::number(chunk.value(QStringLiteral("huge")).toDouble(), 'f', 0);
+}
+
+QByteArray hugeBytes(const QJsonObject& chunk)
+{
+    const qint64 size = static_cast<qint64>(chunk.value(QStringLiteral("huge")).toDouble());
+    if (chunk.value(QStringLiteral("form")).toString() == QLatin1String("templates"))
+        return hugeTemplatesAnswerBytes(size);
+    return hugeAnswerBytes(size);
+}
+
+// The endless answer: an unfinished "get" answer whose value never ends.
+const QByteArray floodHead = "{\"cmd\":\"getinternal\",\"fields\":[{\"attributeName\":\"big\","
+                             "\"value\":\"";
+const qint64 floodBlock = 1024 * 1024;
+
 } // namespace
 
 ScriptedAgent::ScriptedAgent(const QJsonArray& steps, const QString& logPath)
     : m_steps(steps), m_log(logPath)
-{}
+{
+    // Built before the agent listens, so a benchmark times the reading, not the building.
+    for (const QJsonValue& step : steps) {
+        for (const QJsonValue& value : step.toObject().value(QStringLiteral("chunks")).toArray()) {
+            const QJsonObject chunk = value.toObject();
+            if (chunk.contains(QStringLiteral("huge")) && !m_huge.contains(hugeKey(chunk)))
+                m_huge.insert(hugeKey(chunk), hugeBytes(chunk));
+        }
+    }
+}
 
 bool ScriptedAgent::openLog(QString& error)
 {
@@ -76,7 +107,9 @@ void ScriptedAgent::accept(QLocalServer* server)
 void ScriptedAgent::receive(QLocalSocket* socket)
 {
     QByteArray buffer = socket->property(bufferProperty).toByteArray();
-    buffer.append(socket->readAll());
+    // A peer gone while the agent wrote leaves the socket closed: nothing to read.
+    if (socket->bytesAvailable() > 0)
+        buffer.append(socket->read(socket->bytesAvailable()));
     if (buffer.isEmpty())
         return;
     // Like the agent: the request is whole when what came so far parses.
@@ -111,10 +144,16 @@ void ScriptedAgent::carryOut(QLocalSocket* socket, const QJsonObject& request)
     for (const QJsonValue& value : step.value(QStringLiteral("chunks")).toArray()) {
         const QJsonObject chunk = value.toObject();
         at += chunk.value(QStringLiteral("delayMs")).toInt();
+        if (chunk.value(QStringLiteral("flood")).toBool()) {
+            QTimer::singleShot(at, this, [this, target] {
+                if (target)
+                    flood(target);
+            });
+            continue;
+        }
         QByteArray bytes;
         if (chunk.contains(QStringLiteral("huge")))
-            bytes = hugeAnswerBytes(
-                static_cast<qint64>(chunk.value(QStringLiteral("huge")).toDouble()));
+            bytes = m_huge.value(hugeKey(chunk));
         else
             bytes =
                 QByteArray::fromBase64(chunk.value(QStringLiteral("base64")).toString().toLatin1());
@@ -130,6 +169,25 @@ void ScriptedAgent::carryOut(QLocalSocket* socket, const QJsonObject& request)
                 target->disconnectFromServer();
         });
     }
+}
+
+void ScriptedAgent::flood(QLocalSocket* socket)
+{
+    // Keeps a block queued, no more, so the agent's memory stays flat however long
+    // the peer reads. How much went out is recorded once the peer has gone.
+    const QByteArray block(static_cast<int>(floodBlock), 'x');
+    auto sent = std::make_shared<qint64>(0);
+    socket->write(floodHead);
+    socket->write(block);
+    connect(socket, &QLocalSocket::bytesWritten, this, [socket, block, sent](qint64 bytes) {
+        *sent += bytes;
+        if (socket->state() == QLocalSocket::ConnectedState && socket->bytesToWrite() < floodBlock)
+            socket->write(block);
+    });
+    connect(socket, &QLocalSocket::disconnected, this, [this, sent] {
+        record(QJsonObject{{QStringLiteral("event"), QStringLiteral("flooded")},
+                           {QStringLiteral("bytes"), static_cast<double>(*sent)}});
+    });
 }
 
 void ScriptedAgent::recordLeftovers()

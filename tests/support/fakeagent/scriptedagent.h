@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -14,9 +15,13 @@
 // recorded, exact bytes and all, in the log before the step is carried out.
 //
 // A step is an object:
-//   "chunks": [ {"delayMs": n, "base64": "..."} | {"delayMs": n, "huge": size}, ... ]
+//   "chunks": [ {"delayMs": n, "base64": "..."}
+//             | {"delayMs": n, "huge": size, "form": "get" | "templates"}
+//             | {"delayMs": n, "flood": true}, ... ]
 //   "close": true   close the connection once the chunks are out
-// With no chunks and no close the agent stays silent on that connection.
+// With no chunks and no close the agent stays silent on that connection. A huge
+// chunk is an answer of that size (hugeanswer.h); a flood chunk sends an answer that
+// never ends, until the peer goes away.
 class ScriptedAgent : public QObject
 {
 public:
@@ -30,9 +35,11 @@ private:
     void accept(QLocalServer* server);
     void receive(QLocalSocket* socket);
     void carryOut(QLocalSocket* socket, const QJsonObject& request);
+    void flood(QLocalSocket* socket);
     void record(const QJsonObject& entry);
 
     QJsonArray m_steps;
+    QHash<QString, QByteArray> m_huge;
     int m_nextStep = 0;
     QFile m_log;
     QList<QLocalServer*> m_servers;
