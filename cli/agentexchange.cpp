@@ -17,14 +17,16 @@ void useUtf8(QTextStream& stream)
     stream.setGenerateByteOrderMark(false);
 }
 
-CFOperation exchangeOn(QLocalSocket& socket, QTextStream& stream, const CFOperation& request)
+CFOperation exchangeOn(QLocalSocket& socket, QTextStream& stream, Utf8Decoding& decoding,
+                       const CFOperation& request)
 {
     // One compact document with nothing before or after it: the agent knows the
     // request is whole when it parses.
     stream << QString::fromUtf8(
         QJsonDocument(request.toJson(false)).toJson(QJsonDocument::Compact));
     stream.flush();
-    return CFOperation::fromJson(readFullSocketResponseSync(socket, stream));
+    // The answer's object is fromJson's own, so it is freed entry by entry as decoded.
+    return CFOperation::fromJson(readFullSocketResponseSync(socket, decoding));
 }
 
 } // namespace
@@ -47,10 +49,11 @@ CFResult connectToAgent(QLocalSocket& socket)
 CFOperation exchange(QLocalSocket& socket, const CFOperation& request)
 {
     if (AgentSocket* own = dynamic_cast<AgentSocket*>(&socket))
-        return exchangeOn(socket, own->stream(), request);
+        return exchangeOn(socket, own->stream(), own->decoding(), request);
     QTextStream stream(&socket);
     useUtf8(stream);
-    return exchangeOn(socket, stream, request);
+    Utf8Decoding decoding;
+    return exchangeOn(socket, stream, decoding, request);
 }
 
 QString renderAnswer(CFOperation& answer, OutFormat format, const QString& mode)

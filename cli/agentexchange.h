@@ -4,6 +4,7 @@
 // connection, send a request and decode its answer, and render the result.
 
 #include "cfresult.h"
+#include "utf8decoding.h"
 
 #include <QLocalSocket>
 #include <QString>
@@ -14,8 +15,9 @@ namespace CFAdaptor {
 struct CFOperation;
 
 // The command's one connection. It owns the command's one UTF-8 text stream over
-// itself, so a lookup and the write after it share the decoder state. (No Q_OBJECT:
-// exchange() finds it back with dynamic_cast.)
+// itself, which every request goes through, and the decoding of the answers, so a
+// lookup and the write after it share the decoder state. (No Q_OBJECT: exchange()
+// finds it back with dynamic_cast.)
 class AgentSocket : public QLocalSocket
 {
 public:
@@ -24,9 +26,11 @@ public:
     AgentSocket& operator=(const AgentSocket&) = delete;
 
     QTextStream& stream() { return m_stream; }
+    Utf8Decoding& decoding() { return m_decoding; }
 
 private:
     QTextStream m_stream;
+    Utf8Decoding m_decoding;
 };
 
 // Opens the socket on the first agent path that accepts it and whose peer is trusted
@@ -36,9 +40,9 @@ CFResult connectToAgent(QLocalSocket& socket);
 
 // One exchange: writes the compact JSON of request.toJson(false) through the socket's
 // text stream (the AgentSocket's own one; a UTF-8 stream of its own for any other
-// socket), flushes, reads the answer with readFullSocketResponseSync and decodes it.
-// An answer that never came or never parsed decodes as res 1,
-// "Unable to fill operation type".
+// socket), flushes, reads the answer with readFullSocketResponseSync and decodes it,
+// each stage freed once the next holds it. An answer that never came, never parsed
+// or passed the bound decodes as res 1, "Unable to fill operation type".
 CFOperation exchange(QLocalSocket& socket, const CFOperation& request);
 
 // OutFormatText: answer.toString(mode); OutFormatJson: the compact JSON of

@@ -2,6 +2,7 @@
 
 #include "answercollector.h"
 #include "peercredentials.h"
+#include "utf8decoding.h"
 
 #include <QElapsedTimer>
 #include <QLocalSocket>
@@ -15,8 +16,6 @@ const char firstServerName[] = "/tmp/cfipc0";
 const char secondServerName[] = "/tmp/cfipc_nonroot0";
 const int connectWaitMs = 100;
 const int answerPassMs = 500;
-// Sixty passes of half a second: the longest one answer is awaited.
-const qint64 answerDeadlineMs = 60 * answerPassMs;
 
 // True when the socket is open on path with a trusted peer; an untrusted peer is
 // dropped before a byte is written to it, as if the path had not opened.
@@ -60,19 +59,34 @@ void createIPCChannel(QLocalSocket& socket, QString& refusal)
 
 QJsonObject readFullSocketResponseSync(QLocalSocket& socket, QTextStream& stream)
 {
+    // Nothing is read through the stream itself: it would hold a UTF-16 copy of
+    // every byte on the way.
+    Q_UNUSED(stream);
+    Utf8Decoding decoding;
+    return readFullSocketResponseSync(socket, decoding);
+}
+
+QJsonObject readFullSocketResponseSync(QLocalSocket& socket, Utf8Decoding& decoding,
+                                       const AnswerLimits& limits)
+{
     // The deadline, not a count of passes, bounds the wait, so a long answer that
     // keeps coming is read to its end; the collector looks at each byte once.
-    AnswerCollector collector;
+    AnswerCollector collector(limits.maxBytes);
+    // One buffer for every pass: a fresh one each time would cost fresh memory each time.
+    QByteArray pass;
+    pass.reserve(Utf8Decoding::blockSize);
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        const qint64 left = answerDeadlineMs - clock.elapsed();
+        const qint64 left = limits.deadlineMs - clock.elapsed();
         socket.waitForReadyRead(static_cast<int>(qBound<qint64>(0, left, answerPassMs)));
-        // The stream decodes UTF-8 across passes: a character split between two
-        // reads arrives whole, and invalid bytes arrive as replacement characters.
-        switch (collector.add(stream.readAll().toUtf8())) {
+        // All that came, as one pass, like the stream's readAll(); the read stops
+        // just past the bound, so no more than that is ever held.
+        pass.resize(0);
+        decoding.readAvailable(socket, collector.maxBytes() - collector.size(), pass);
+        switch (collector.add(pass)) {
         case AnswerCollector::Complete:
-            return collector.answer();
+            return collector.takeAnswer();
         case AnswerCollector::Hopeless:
             return QJsonObject();
         case AnswerCollector::Incomplete:
@@ -81,7 +95,7 @@ QJsonObject readFullSocketResponseSync(QLocalSocket& socket, QTextStream& stream
         // A closed connection brings nothing more: stop at once.
         if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
             return QJsonObject();
-        if (clock.elapsed() >= answerDeadlineMs)
+        if (clock.elapsed() >= limits.deadlineMs)
             return QJsonObject();
     }
 }

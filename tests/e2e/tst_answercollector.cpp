@@ -1,5 +1,6 @@
 // The answer collector must end an answer exactly where parsing the whole buffer
-// after every arrival would, however the bytes are split into arrivals.
+// after every arrival would, however the bytes are split into arrivals, and give
+// up, holding nothing, as soon as more bytes came than its bound.
 
 #include "answercollector.h"
 
@@ -14,15 +15,21 @@ struct Outcome
 {
     int completedAt = -1; // index of the arrival that completed the answer
     QJsonObject answer;
+    bool heldTooMuch = false; // past the bound, or anything once decided
 };
 
-// The straightforward reading: parse everything so far after each arrival.
-Outcome reparseEveryTime(const QList<QByteArray>& arrivals)
+const qint64 unbounded = AnswerCollector::defaultMaxBytes;
+
+// The straightforward reading: parse everything so far after each arrival, and give
+// up once more than maxBytes came.
+Outcome reparseEveryTime(const QList<QByteArray>& arrivals, qint64 maxBytes = unbounded)
 {
     Outcome outcome;
     QByteArray buffer;
     for (int i = 0; i < arrivals.size(); ++i) {
         buffer.append(arrivals.at(i));
+        if (buffer.size() > maxBytes)
+            return outcome;
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(buffer, &error);
         if (error.error == QJsonParseError::NoError) {
@@ -34,16 +41,21 @@ Outcome reparseEveryTime(const QList<QByteArray>& arrivals)
     return outcome;
 }
 
-Outcome collect(const QList<QByteArray>& arrivals, AnswerCollector::State& last)
+Outcome collect(const QList<QByteArray>& arrivals, AnswerCollector::State& last,
+                qint64 maxBytes = unbounded)
 {
     Outcome outcome;
-    AnswerCollector collector;
+    AnswerCollector collector(maxBytes);
     last = AnswerCollector::Incomplete;
     for (int i = 0; i < arrivals.size(); ++i) {
         last = collector.add(arrivals.at(i));
+        if (collector.size() > maxBytes ||
+            (last != AnswerCollector::Incomplete && collector.size() != 0))
+            outcome.heldTooMuch = true;
         if (last == AnswerCollector::Complete) {
             outcome.completedAt = i;
-            outcome.answer = collector.answer();
+            outcome.answer = collector.takeAnswer();
+            outcome.heldTooMuch = outcome.heldTooMuch || !collector.answer().isEmpty();
             return outcome;
         }
     }
@@ -91,6 +103,9 @@ void TestAnswerCollector::matchesReparsing_data()
     QTest::newRow("brackets and quotes inside strings")
         << QByteArray(R"({"a":"}{[\"]","b":[{}],"c":"\\"})") << complete;
     QTest::newRow("escaped backslash before a quote") << QByteArray(R"({"a":"x\\\\"})") << complete;
+    QTest::newRow("long texts with escapes and brackets")
+        << QByteArray(R"({"a":"0123456789abcdef\"0123456789\\","b":"}]{[0123456789abcdef\\\""})")
+        << complete;
     QTest::newRow("white space around") << QByteArray(" \r\n\t{\"a\":1} \n\t\r ") << complete;
     QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{\"a\":1}") << complete;
     QTest::newRow("byte order mark alone") << QByteArray("\xef\xbb\xbf") << incomplete;
@@ -127,17 +142,29 @@ void TestAnswerCollector::matchesReparsing()
     const Outcome whole = collect({bytes}, last);
     QCOMPARE(last, final);
     QCOMPARE(whole.answer, reparseEveryTime({bytes}).answer);
+    // At its bound an answer is whole; one byte less and it is hopeless.
+    collect({bytes}, last, bytes.size());
+    QCOMPARE(last, final);
+    if (!bytes.isEmpty()) {
+        collect({bytes}, last, bytes.size() - 1);
+        QCOMPARE(last, AnswerCollector::Hopeless);
+    }
 
     QList<QList<QByteArray>> splits{byteByByte(bytes)};
     // Every split of the short rows; a sample of the long ones.
     const int step = qMax(1, bytes.size() / 64);
     for (int position = 0; position <= bytes.size(); position += step)
         splits.append(splitAt(bytes, position));
+    const QList<qint64> bounds{unbounded, bytes.size(), qMax(0, bytes.size() - 1),
+                               bytes.size() / 2};
     for (const QList<QByteArray>& arrivals : qAsConst(splits)) {
-        const Outcome expected = reparseEveryTime(arrivals);
-        const Outcome actual = collect(arrivals, last);
-        QCOMPARE(actual.completedAt, expected.completedAt);
-        QCOMPARE(actual.answer, expected.answer);
+        for (const qint64 maxBytes : bounds) {
+            const Outcome expected = reparseEveryTime(arrivals, maxBytes);
+            const Outcome actual = collect(arrivals, last, maxBytes);
+            QCOMPARE(actual.completedAt, expected.completedAt);
+            QCOMPARE(actual.answer, expected.answer);
+            QVERIFY(!actual.heldTooMuch);
+        }
     }
 }
 
