@@ -62,16 +62,20 @@ const CommandWord* commandWords(int* count)
     return words;
 }
 
-// Every array entry yields one element, a non-object entry one of fallbacks.
+// Every array entry yields one element, a non-object entry one of fallbacks. The
+// list goes out of json, and each entry is dropped (made null) once its element
+// exists: with json its own, an answer's JSON shrinks as its records grow.
 template<typename T, typename Reader>
-QList<T> readList(const QJsonValue& value, Reader read)
+QList<T> takeList(QJsonObject& json, const QString& key, Reader read)
 {
+    // No other value may share the array: taken as a temporary, it is the array's own.
+    QJsonArray array = json.take(key).toArray();
     QList<T> list;
-    if (!value.isArray())
-        return list;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue& entry : array)
-        list.append(read(entry.toObject()));
+    list.reserve(array.size());
+    for (int i = 0; i < array.size(); ++i) {
+        list.append(read(array.at(i).toObject()));
+        array.replace(i, QJsonValue());
+    }
     return list;
 }
 
@@ -136,6 +140,12 @@ CFOperation::OperationType CFOperation::strToCmd(const QString& word)
 
 CFOperation CFOperation::fromJson(const QJsonObject& json)
 {
+    // A copy shares the JSON; each list is copied (not deep) once it is taken apart.
+    return fromJson(QJsonObject(json));
+}
+
+CFOperation CFOperation::fromJson(QJsonObject&& json)
+{
     CFOperation operation;
     operation.cmd = strToCmd(json.value(QStringLiteral("cmd")).toString());
 
@@ -156,17 +166,14 @@ CFOperation CFOperation::fromJson(const QJsonObject& json)
         operation.errorText = QString::fromLatin1(unknownCommandText);
     }
 
-    operation.fields =
-        readList<CFAttribute>(json.value(QStringLiteral("fields")), CFAttribute::fromJson);
-    operation.templates =
-        readList<CDTemplate>(json.value(QStringLiteral("templates")), templateFromJson);
+    operation.fields = takeList<CFAttribute>(json, QStringLiteral("fields"), CFAttribute::fromJson);
+    operation.templates = takeList<CDTemplate>(json, QStringLiteral("templates"), templateFromJson);
     operation.instances =
-        readList<CDInstance>(json.value(QStringLiteral("instances")), CDInstance::fromJson);
-    operation.cdFields =
-        readList<CDCFAttribute>(json.value(QStringLiteral("cdFields")), cdFieldFromJson);
-    operation.cfTags = readList<CFDeviceTag>(json.value(QStringLiteral("cfTags")), tagFromJson);
-    operation.cfUnmanagedDevices = readList<CFUnmanagedDevice>(
-        json.value(QStringLiteral("cfUnmanagedDevices")), CFUnmanagedDevice::fromJson);
+        takeList<CDInstance>(json, QStringLiteral("instances"), CDInstance::fromJson);
+    operation.cdFields = takeList<CDCFAttribute>(json, QStringLiteral("cdFields"), cdFieldFromJson);
+    operation.cfTags = takeList<CFDeviceTag>(json, QStringLiteral("cfTags"), tagFromJson);
+    operation.cfUnmanagedDevices = takeList<CFUnmanagedDevice>(
+        json, QStringLiteral("cfUnmanagedDevices"), CFUnmanagedDevice::fromJson);
     return operation;
 }
 

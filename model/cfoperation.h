@@ -64,6 +64,9 @@ struct CFOperation
     static OperationType strToCmd(const QString& word);
 
     static CFOperation fromJson(const QJsonObject& json);
+    // The same, taking the answer's JSON apart as it goes, so that the JSON and the
+    // records decoded from it are never whole at once.
+    static CFOperation fromJson(QJsonObject&& json);
     QJsonObject toJson(bool displayForm) const;
 
     // The answer as the text the tool prints (cfoperationtext.cpp).

@@ -3,6 +3,8 @@
 #include "cfoperation.h"
 #include "compactjson_p.h"
 
+#include <utility>
+
 namespace CFAdaptor {
 
 namespace {
@@ -55,19 +57,75 @@ QStringList fieldLines(CFOperation::OperationType cmd, const CFAttribute& field)
     }
 }
 
-// The one list of the answer, besides its fields, that the command speaks about.
-QStringList listLines(const CFOperation& answer)
+// The answer's text, line by line as the lines are made: each is cut by the mode
+// and joined on at once, so a long list is never held both as lines and as text.
+// "keys" keeps what stands before the first "=", "values" what follows the last;
+// any other mode keeps nothing.
+class AnswerLines
 {
-    QStringList lines;
+public:
+    explicit AnswerLines(const QString& mode) : m_mode(mode) {}
+
+    void append(const QString& line)
+    {
+        if (!startLine())
+            return;
+        if (m_mode == QLatin1String("keys"))
+            m_text += line.leftRef(line.indexOf(QLatin1Char('=')));
+        else if (m_mode == QLatin1String("values"))
+            m_text += line.midRef(line.lastIndexOf(QLatin1Char('=')) + 1);
+        else
+            m_text += line;
+    }
+    void append(const QStringList& lines)
+    {
+        for (const QString& line : lines)
+            append(line);
+    }
+    // The line pair(key, value), made only when the mode cuts it.
+    void appendPair(const QString& key, const QString& value)
+    {
+        if (!m_mode.isEmpty()) {
+            append(pair(key, value));
+            return;
+        }
+        startLine();
+        m_text += key;
+        m_text += QLatin1Char('=');
+        m_text += value;
+    }
+    QString text() { return std::move(m_text).trimmed(); }
+
+private:
+    // False when the mode keeps no line; else the line end before every line but
+    // the first is written.
+    bool startLine()
+    {
+        if (!m_mode.isEmpty() && m_mode != QLatin1String("keys") &&
+            m_mode != QLatin1String("values"))
+            return false;
+        if (m_count++ > 0)
+            m_text += QLatin1Char('\n');
+        return true;
+    }
+
+    const QString& m_mode;
+    QString m_text;
+    int m_count = 0;
+};
+
+// The one list of the answer, besides its fields, that the command speaks about.
+void listLines(const CFOperation& answer, AnswerLines& lines)
+{
     switch (answer.cmd) {
     case CFOperation::OperationTypeTemplates:
         for (const CDTemplate& docTemplate : answer.templates)
-            lines.append(pair(docTemplate.id, docTemplate.name));
+            lines.appendPair(docTemplate.id, docTemplate.name);
         break;
     case CFOperation::OperationTypeInstances:
         for (const CDInstance& instance : answer.instances) {
             if (instance.created)
-                lines.append(pair(instance.id, instance.name));
+                lines.appendPair(instance.id, instance.name);
         }
         break;
     case CFOperation::OperationTypeDocsOptionsByName:
@@ -88,8 +146,7 @@ QStringList listLines(const CFOperation& answer)
     case CFOperation::OperationTypeDocsGetAllById:
     case CFOperation::OperationTypeDocsGetAllByName:
         for (const CDCFAttribute& docField : answer.cdFields)
-            lines.append(
-                pair(docField.attribute.attributeName, docField.attribute.valueToString()));
+            lines.appendPair(docField.attribute.attributeName, docField.attribute.valueToString());
         break;
     case CFOperation::OperationTypeTagGetListAssigned:
     case CFOperation::OperationTypeTagGetListAvailable:
@@ -113,23 +170,6 @@ QStringList listLines(const CFOperation& answer)
         // The lookups and the plain field commands speak only through their fields.
         break;
     }
-    return lines;
-}
-
-// "keys" keeps what stands before the first "=", "values" what follows the last;
-// any other mode keeps nothing.
-QStringList cutByMode(const QStringList& lines, const QString& mode)
-{
-    if (mode.isEmpty())
-        return lines;
-    QStringList cut;
-    if (mode != QLatin1String("keys") && mode != QLatin1String("values"))
-        return cut;
-    for (const QString& line : lines) {
-        const QStringList pieces = line.split(QLatin1Char('='));
-        cut.append(mode == QLatin1String("keys") ? pieces.first() : pieces.last());
-    }
-    return cut;
 }
 
 } // namespace
@@ -139,11 +179,11 @@ QString CFOperation::toString(QString mode)
     if (res == 1)
         return errorText;
 
-    QStringList lines;
+    AnswerLines lines(mode);
     for (const CFAttribute& field : fields)
         lines.append(fieldLines(cmd, field));
-    lines.append(listLines(*this));
-    return cutByMode(lines, mode).join(QLatin1Char('\n')).trimmed();
+    listLines(*this, lines);
+    return lines.text();
 }
 
 } // namespace CFAdaptor
