@@ -49,18 +49,29 @@ bool buildInfoText(const QString& word, QString& text)
     return false;
 }
 
+// Writes text and a line end. The text goes in slices, each encoded and written
+// before the next, so that a long answer's text is never held a second time,
+// encoded whole. The stream's encoder keeps a character split between two slices.
+void writeLine(ConsoleTextStream& stream, const QString& text)
+{
+    const int slice = 65536;
+    for (int at = 0; at < text.size(); at += slice)
+        stream << text.midRef(at, slice);
+    stream << "\n";
+}
+
 // Writes the result and gives the exit status.
 int writeResult(const CFResult& result, bool directOut)
 {
     switch (result.code) {
     case 0: {
         ConsoleTextStream out(stdout, directOut);
-        out << result.text << "\n";
+        writeLine(out, result.text);
         return 0;
     }
     case 1: {
         ConsoleTextStream err(stderr, directOut);
-        err << result.text << "\n";
+        writeLine(err, result.text);
         return 1;
     }
     case -1: {
