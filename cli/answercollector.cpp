@@ -52,13 +52,13 @@ AnswerCollector::State AnswerCollector::add(const QByteArray& bytes)
     const char* data = m_buffer.constData();
     const qint64 end = m_buffer.size();
     for (qint64 i = start; i < end; ++i) {
-        // Most of an answer is text: run to the next byte that can end or escape it.
-        if (m_inString && !m_escaped) {
-            i = nextQuoteOrEscape(data, i, end);
+        if (m_position == InValue) {
+            i = followValue(data, i, end);
             if (i == end)
                 break;
+            continue;
         }
-        if (!follow(data[i], i))
+        if (!followOutside(data[i], i))
             return decide(Hopeless);
     }
     if (m_position != AfterValue)
@@ -89,7 +89,47 @@ AnswerCollector::State AnswerCollector::decide(State state)
     return m_state;
 }
 
-bool AnswerCollector::follow(char byte, qint64 offset)
+qint64 AnswerCollector::followValue(const char* data, qint64 from, qint64 end)
+{
+    // Locals, not members, while the bytes run: a char may alias anything, so the
+    // compiler would store every member change at once.
+    qint64 depth = m_depth;
+    bool inString = m_inString;
+    bool escaped = m_escaped;
+    qint64 i = from;
+    for (; i < end; ++i) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+                continue;
+            }
+            // Most of an answer is text: run to the next byte that can end or escape it.
+            i = nextQuoteOrEscape(data, i, end);
+            if (i == end)
+                break;
+            if (data[i] == '\\')
+                escaped = true;
+            else
+                inString = false;
+            continue;
+        }
+        const char byte = data[i];
+        if (byte == '"') {
+            inString = true;
+        } else if (byte == '{' || byte == '[') {
+            ++depth;
+        } else if ((byte == '}' || byte == ']') && --depth == 0) {
+            m_position = AfterValue;
+            break;
+        }
+    }
+    m_depth = depth;
+    m_inString = inString;
+    m_escaped = escaped;
+    return i;
+}
+
+bool AnswerCollector::followOutside(char byte, qint64 offset)
 {
     switch (m_position) {
     case BeforeValue:
@@ -110,21 +150,7 @@ bool AnswerCollector::follow(char byte, qint64 offset)
         m_depth = 1;
         return true;
     case InValue:
-        if (m_inString) {
-            if (m_escaped)
-                m_escaped = false;
-            else if (byte == '\\')
-                m_escaped = true;
-            else if (byte == '"')
-                m_inString = false;
-        } else if (byte == '"') {
-            m_inString = true;
-        } else if (byte == '{' || byte == '[') {
-            ++m_depth;
-        } else if ((byte == '}' || byte == ']') && --m_depth == 0) {
-            m_position = AfterValue;
-        }
-        return true;
+        break; // followValue's part
     case AfterValue:
         return isJsonSpace(byte); // anything after the document keeps it from parsing
     }

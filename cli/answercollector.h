@@ -48,8 +48,12 @@ private:
         InValue,     // inside the top-level object or array
         AfterValue   // the top-level value has closed; white space only since
     };
-    // Follows one byte at `offset` in the answer; false once the bytes can no longer parse.
-    bool follow(char byte, qint64 offset);
+    // Follows the top-level value's bytes from `from` on; the offset of the byte that
+    // closed it, else `end`.
+    qint64 followValue(const char* data, qint64 from, qint64 end);
+    // Follows one byte at `offset` before or after the top-level value; false once the
+    // bytes can no longer parse.
+    bool followOutside(char byte, qint64 offset);
     State decide(State state);
 
     qint64 m_maxBytes;
