@@ -41,13 +41,20 @@ QJsonObject reparseEveryPass(QLocalSocket& socket, QTextStream& stream)
     return result;
 }
 
+QJsonObject incrementalFraming(QLocalSocket& socket, QTextStream& stream)
+{
+    return CFAdaptor::readFullSocketResponseSync(socket, stream);
+}
+
+// The reader may give up and close before the answer is out: the writer then gets
+// EPIPE, never SIGPIPE.
 void writeAll(int descriptor, const QByteArray& bytes)
 {
     qint64 sent = 0;
     while (sent < bytes.size()) {
         const ssize_t written =
-            ::write(descriptor, bytes.constData() + sent,
-                    static_cast<size_t>(qMin<qint64>(bytes.size() - sent, 65536)));
+            ::send(descriptor, bytes.constData() + sent,
+                   static_cast<size_t>(qMin<qint64>(bytes.size() - sent, 65536)), MSG_NOSIGNAL);
         if (written <= 0)
             return;
         sent += written;
@@ -95,7 +102,7 @@ int main(int argc, char** argv)
     for (const int megabytes : qAsConst(sizes)) {
         const QByteArray answer = hugeAnswerBytes(qint64(megabytes) * 1024 * 1024);
         std::printf("%d MB answer\n", megabytes);
-        measure("incremental framing", CFAdaptor::readFullSocketResponseSync, answer);
+        measure("incremental framing", incrementalFraming, answer);
         measure("reparse every pass", reparseEveryPass, answer);
     }
     return 0;
