@@ -5,17 +5,7 @@
 #   bench/largeanswer.sh [size in MiB ...]      (default: 10 100; BENCH_RUNS=3)
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-missing=""
-for p in socat jq time; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update
-    # shellcheck disable=SC2086
-    apt-get install -y --no-install-recommends $missing
-fi
+scripts/setup.sh socat jq time
 
 # The build of the default preset (RelWithDebInfo), in a directory of its own.
 build=build/largeanswer

@@ -150,13 +150,13 @@ struct AgentRun
     QStringList connections;
 };
 
-inline AgentRun runAgainstAgent(const QJsonArray& answers, const QStringList& args,
+// The same against an agent the caller has scripted; it is stopped afterwards.
+inline AgentRun runAgainstAgent(FakeAgent& agent, const QStringList& args,
                                 const QByteArray& stdinData = QByteArray(),
                                 const QStringList& extraEnv = QStringList())
 {
     AgentRun result;
-    FakeAgent agent;
-    if (!startAgent(agent, answers)) {
+    if (!agent.start()) {
         result.setupError = agent.lastError();
         return result;
     }
@@ -165,6 +165,16 @@ inline AgentRun runAgainstAgent(const QJsonArray& answers, const QStringList& ar
     result.requests = agent.requests();
     result.connections = agent.connections();
     return result;
+}
+
+inline AgentRun runAgainstAgent(const QJsonArray& answers, const QStringList& args,
+                                const QByteArray& stdinData = QByteArray(),
+                                const QStringList& extraEnv = QStringList())
+{
+    FakeAgent agent;
+    for (const QJsonValue& answer : answers)
+        agent.reply(answer.toObject());
+    return runAgainstAgent(agent, args, stdinData, extraEnv);
 }
 
 inline AgentRun runWithoutAgent(const QStringList& args, const QByteArray& stdinData = QByteArray())

@@ -162,15 +162,10 @@ void TestAnswerLimits::boundOnTheCommandLine()
     // once 256 MiB came, and no write request follows.
     FakeAgent agent;
     agent.flood();
-    AgentRun result;
-    if (agent.start())
-        result.run = runCli({"set", "note", "x"}, QByteArray(), tokenEnv());
-    else
-        result.setupError = agent.lastError();
-    agent.stop();
+    const AgentRun result = runAgainstAgent(agent, {"set", "note", "x"});
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, "", "Unable to fill operation type\n", 1);
-    QCOMPARE(commandsOf(agent.requests()), QStringList{"getinternal"});
+    QCOMPARE(commandsOf(result.requests), QStringList{"getinternal"});
     // The tool read up to its bound and stopped there: beyond it, no more than the
     // socket's buffers and the agent's one queued block went out.
     const QList<qint64> flooded = agent.flooded();

@@ -53,12 +53,7 @@ void TestLargeAnswers::everyTemplate()
 
     FakeAgent agent;
     agent.replyHugeTemplates(size);
-    AgentRun result;
-    if (agent.start())
-        result.run = runCli({"templates"}, QByteArray(), tokenEnv());
-    else
-        result.setupError = agent.lastError();
-    agent.stop();
+    const AgentRun result = runAgainstAgent(agent, {"templates"});
     VERIFY_AGENT_RUN(result);
     QCOMPARE(result.run.exitCode, 0);
     QCOMPARE(result.run.err, QByteArray());
@@ -84,12 +79,7 @@ void TestLargeAnswers::pairAtSliceEnd()
     const QByteArray name = QByteArray(at - 2, 'a') + smiley + QByteArray(10, 'b');
     FakeAgent agent;
     agent.replyRaw(templatesAnswer("1", name));
-    AgentRun result;
-    if (agent.start())
-        result.run = runCli({"templates"}, QByteArray(), tokenEnv());
-    else
-        result.setupError = agent.lastError();
-    agent.stop();
+    const AgentRun result = runAgainstAgent(agent, {"templates"});
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, "1=" + name + "\n", "", 0);
 }
