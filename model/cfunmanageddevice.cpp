@@ -68,19 +68,19 @@ QString dateOrEmpty(const std::optional<QDate>& date)
     return date && date->isValid() ? date->toString(dateFormat()) : QString();
 }
 
+// Dates and date-times show in the record's own forms; every other type as the text
+// of its value.
 QString displayValue(const CFAttribute& field)
 {
     const QVariant value = field.value();
-    switch (field.type()) {
-    case CFAttribute::TypeDate:
+    const CFAttribute::Type type = field.type();
+    if (type == CFAttribute::TypeDate)
         return value.toDate().toString(dateFormat());
-    case CFAttribute::TypeDateTime:
+    if (type == CFAttribute::TypeDateTime)
         return value.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
-    default:
-        // A field without a value would otherwise show as "0", the text of the
-        // null variant, indistinguishable from a stored zero.
-        return value.isNull() ? QString() : value.toString();
-    }
+    // A field without a value would otherwise show as "0", the text of the null
+    // variant, indistinguishable from a stored zero.
+    return value.isNull() ? QString() : value.toString();
 }
 
 QJsonObject displayCustomFieldValues(const QList<CFAttribute>& fields)
