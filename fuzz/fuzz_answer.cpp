@@ -1,0 +1,240 @@
+// Agent answer bytes through the answer reader, the message decoder and every
+// rendering the tool has.
+//
+// Input: the first byte, modulo 9, is how many of the next bytes are piece sizes;
+// those sizes, taken in turn, cut the rest (the answer) into the arrivals the reader
+// gets. A size 0 is an arrival with no bytes, as a wait that brought nothing gives.
+// Without sizes the whole answer arrives at once.
+//
+// Properties:
+// - the collector ends an answer exactly where parsing everything so far after each
+//   arrival would, with the same object, and stays as it is once it has ended;
+// - a decoded answer, written in the request form and decoded again, writes the same
+//   text; so does its JSON rendering, for every command word;
+// - the text rendering of a failed answer is its error text; "keys" and "values"
+//   leave no "=" in what they keep; rendering never changes the answer.
+
+#include "agentexchange.h"
+#include "answercollector.h"
+#include "cfoperation.h"
+#include "fuzzsupport.h"
+
+#include <QJsonArray>
+#include <QList>
+
+using CFAdaptor::AnswerCollector;
+using CFAdaptor::CFOperation;
+
+namespace {
+
+QList<QByteArray> arrivalsOf(const QByteArray& answer, const QByteArray& sizes)
+{
+    if (sizes.isEmpty())
+        return {answer};
+    QList<QByteArray> arrivals;
+    int at = 0;
+    int emptyInARow = 0;
+    for (int turn = 0; at < answer.size(); ++turn) {
+        const int size = static_cast<unsigned char>(sizes.at(turn % sizes.size()));
+        if (size == 0) {
+            // Sizes that are all 0 would never end: the rest comes at once after a round.
+            if (++emptyInARow > sizes.size()) {
+                arrivals.append(answer.mid(at));
+                break;
+            }
+            arrivals.append(QByteArray());
+            continue;
+        }
+        emptyInARow = 0;
+        arrivals.append(answer.mid(at, size));
+        at += size;
+    }
+    return arrivals;
+}
+
+bool isJsonSpace(char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+// Parsing everything so far after each arrival: the bytes parse from the end of the
+// document's value up to the first byte after it that is no white space. One parse
+// of the whole answer tells where that stretch lies; -1 when no prefix parses.
+int parsingStretch(const QByteArray& answer, int& stretchEnd)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(answer, &error);
+    if (error.error == QJsonParseError::NoError)
+        stretchEnd = answer.size();
+    else if (error.error == QJsonParseError::GarbageAtEnd)
+        stretchEnd = error.offset;
+    else
+        return -1;
+    int valueEnd = stretchEnd;
+    while (valueEnd > 0 && isJsonSpace(answer.at(valueEnd - 1)))
+        --valueEnd;
+    return valueEnd;
+}
+
+// Feeds the arrivals to a collector and checks it against the straightforward reading.
+QJsonObject collect(const QByteArray& answer, const QList<QByteArray>& arrivals)
+{
+    int stretchEnd = -1;
+    const int valueEnd = parsingStretch(answer, stretchEnd);
+
+    AnswerCollector collector;
+    AnswerCollector::State state = AnswerCollector::Incomplete;
+    QJsonObject collected;
+    int received = 0;
+    bool expectedComplete = false;
+    for (const QByteArray& arrival : arrivals) {
+        const AnswerCollector::State before = state;
+        state = collector.add(arrival);
+        if (before != AnswerCollector::Incomplete) {
+            Fuzz::require(state == before, "an ended answer stays ended");
+            Fuzz::require(collector.answer() == collected, "an ended answer keeps its object");
+            continue;
+        }
+        received += arrival.size();
+        // The first arrival that brings the bytes so far into the parsing stretch.
+        expectedComplete = valueEnd >= 0 && received >= valueEnd && received <= stretchEnd;
+        Fuzz::require((state == AnswerCollector::Complete) == expectedComplete,
+                      "complete exactly when the bytes so far parse", answer.left(received));
+        if (state == AnswerCollector::Complete) {
+            QJsonObject expected;
+            Fuzz::parses(answer.left(received), &expected);
+            collected = collector.answer();
+            Fuzz::require(collected == expected, "the collected object is the parsed one",
+                          Fuzz::compact(collected), Fuzz::compact(expected));
+        }
+    }
+    if (state == AnswerCollector::Incomplete) {
+        // Every byte has come: garbage after the value has been seen.
+        Fuzz::require(stretchEnd < 0 || stretchEnd == answer.size(),
+                      "bytes after the document make the answer hopeless", answer);
+        Fuzz::require(collector.answer().isEmpty(), "no object before the answer is complete");
+    }
+    return collected;
+}
+
+QList<CFOperation::OperationType> everyCommand()
+{
+    // Every value the enumeration can hold that has a word, and the undefined one.
+    QList<CFOperation::OperationType> types{CFOperation::OperationTypeUndefined};
+    for (int value = 1; value < 4096; ++value) {
+        const auto type = static_cast<CFOperation::OperationType>(value);
+        if (CFOperation::strToCmd(CFOperation::cmdToStr(type)) == type)
+            types.append(type);
+    }
+    return types;
+}
+
+QByteArray requestForm(const CFOperation& operation)
+{
+    return Fuzz::compact(operation.toJson(false));
+}
+
+// The request form as it must read back. Short-form custom field values of unmanaged
+// devices keep their names as written, and a name read in the full form is lower-cased,
+// so those names are lower-cased here; everything else must match as it is.
+QJsonObject rereadForm(const CFOperation& operation)
+{
+    QJsonObject json = operation.toJson(false);
+    QJsonArray devices = json.value(QStringLiteral("cfUnmanagedDevices")).toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        QJsonObject device = devices.at(i).toObject();
+        QJsonArray fields = device.value(QStringLiteral("customFieldValues")).toArray();
+        for (int j = 0; j < fields.size(); ++j) {
+            QJsonObject field = fields.at(j).toObject();
+            const QString key = QStringLiteral("attributeName");
+            field.insert(key, field.value(key).toString().toLower());
+            fields.replace(j, field);
+        }
+        device.insert(QStringLiteral("customFieldValues"), fields);
+        devices.replace(i, device);
+    }
+    if (!devices.isEmpty())
+        json.insert(QStringLiteral("cfUnmanagedDevices"), devices);
+    return json;
+}
+
+QJsonObject withoutToken(QJsonObject json)
+{
+    json.remove(QStringLiteral("secureChainToken"));
+    return json;
+}
+
+void checkRequestRoundTrip(const CFOperation& answer)
+{
+    const QByteArray written = requestForm(answer);
+    QJsonObject reread;
+    Fuzz::require(Fuzz::parses(written, &reread), "the request form parses", written);
+    const QByteArray expected = Fuzz::compact(rereadForm(answer));
+    Fuzz::require(requestForm(CFOperation::fromJson(reread)) == expected,
+                  "decoded again, the request form writes the same text",
+                  requestForm(CFOperation::fromJson(reread)), expected);
+}
+
+void checkTextRendering(CFOperation& answer)
+{
+    for (const QString& mode : {QString(), QStringLiteral("keys"), QStringLiteral("values")}) {
+        const QString text = CFAdaptor::renderAnswer(answer, CFAdaptor::OutFormatText, mode);
+        if (answer.res == 1)
+            Fuzz::require(text == answer.errorText, "a failed answer renders its error text",
+                          text.toUtf8(), answer.errorText.toUtf8());
+        else if (!mode.isEmpty())
+            Fuzz::require(!text.contains(QLatin1Char('=')), "keys and values keep no \"=\"",
+                          text.toUtf8());
+    }
+}
+
+QJsonObject jsonRendering(CFOperation& answer)
+{
+    const QByteArray json =
+        CFAdaptor::renderAnswer(answer, CFAdaptor::OutFormatJson, QStringLiteral("keys")).toUtf8();
+    QJsonObject rendered;
+    Fuzz::require(Fuzz::parses(json, &rendered), "the JSON rendering parses", json);
+    Fuzz::require(!rendered.contains(QStringLiteral("secureChainToken")),
+                  "the JSON rendering never shows the token", json);
+    Fuzz::require(rendered.value(QStringLiteral("cmd")).toString() ==
+                      CFOperation::cmdToStr(answer.cmd),
+                  "the JSON rendering names the command", json);
+    return rendered;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int sizeCount = qMin(int(data[0] % 9), int(size) - 1);
+    const QByteArray sizes = Fuzz::bytes(data + 1, std::size_t(sizeCount));
+    const QByteArray answer = Fuzz::bytes(data + 1 + sizeCount, size - 1 - std::size_t(sizeCount));
+
+    CFOperation decoded = CFOperation::fromJson(collect(answer, arrivalsOf(answer, sizes)));
+    checkRequestRoundTrip(decoded);
+    const QByteArray before = requestForm(decoded);
+
+    const QByteArray again =
+        Fuzz::compact(withoutToken(CFOperation::fromJson(jsonRendering(decoded)).toJson(false)));
+    const QByteArray expected = Fuzz::compact(withoutToken(rereadForm(decoded)));
+    Fuzz::require(again == expected, "the JSON rendering decodes to the same message", again,
+                  expected);
+
+    // The text rendering takes a path of its own for many command words; the JSON
+    // rendering only tells an undefined word from a defined one.
+    const CFOperation::OperationType own = decoded.cmd;
+    static const QList<CFOperation::OperationType> commands = everyCommand();
+    for (const CFOperation::OperationType command : commands) {
+        decoded.cmd = command;
+        checkTextRendering(decoded);
+    }
+    decoded.cmd = own == CFOperation::OperationTypeUndefined ? CFOperation::OperationTypeGet
+                                                             : CFOperation::OperationTypeUndefined;
+    jsonRendering(decoded);
+    decoded.cmd = own;
+    Fuzz::require(requestForm(decoded) == before, "rendering leaves the answer unchanged",
+                  requestForm(decoded), before);
+    return 0;
+}
