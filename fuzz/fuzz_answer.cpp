@@ -98,20 +98,21 @@ QJsonObject collect(const QByteArray& answer, const QList<QByteArray>& arrivals)
         received += arrival.size();
         // The first arrival that brings the bytes so far into the parsing stretch.
         expectedComplete = valueEnd >= 0 && received >= valueEnd && received <= stretchEnd;
-        Fuzz::require((state == AnswerCollector::Complete) == expectedComplete,
-                      "complete exactly when the bytes so far parse", answer.left(received));
+        if ((state == AnswerCollector::Complete) != expectedComplete)
+            Fuzz::fail("complete exactly when the bytes so far parse", answer.left(received));
         if (state == AnswerCollector::Complete) {
             QJsonObject expected;
             Fuzz::parses(answer.left(received), &expected);
             collected = collector.answer();
-            Fuzz::require(collected == expected, "the collected object is the parsed one",
-                          Fuzz::compact(collected), Fuzz::compact(expected));
+            if (collected != expected)
+                Fuzz::fail("the collected object is the parsed one", Fuzz::compact(collected),
+                           Fuzz::compact(expected));
         }
     }
     if (state == AnswerCollector::Incomplete) {
         // Every byte has come: garbage after the value has been seen.
-        Fuzz::require(stretchEnd < 0 || stretchEnd == answer.size(),
-                      "bytes after the document make the answer hopeless", answer);
+        if (stretchEnd >= 0 && stretchEnd != answer.size())
+            Fuzz::fail("bytes after the document make the answer hopeless", answer);
         Fuzz::require(collector.answer().isEmpty(), "no object before the answer is complete");
     }
     return collected;
@@ -164,27 +165,25 @@ QJsonObject withoutToken(QJsonObject json)
     return json;
 }
 
-void checkRequestRoundTrip(const CFOperation& answer)
+// Written in the request form and decoded again, the answer writes what it must.
+void checkRequestRoundTrip(const QByteArray& written, const QByteArray& reread)
 {
-    const QByteArray written = requestForm(answer);
-    QJsonObject reread;
-    Fuzz::require(Fuzz::parses(written, &reread), "the request form parses", written);
-    const QByteArray expected = Fuzz::compact(rereadForm(answer));
-    Fuzz::require(requestForm(CFOperation::fromJson(reread)) == expected,
-                  "decoded again, the request form writes the same text",
-                  requestForm(CFOperation::fromJson(reread)), expected);
+    QJsonObject sent;
+    if (!Fuzz::parses(written, &sent))
+        Fuzz::fail("the request form parses", written);
+    Fuzz::requireSame(requestForm(CFOperation::fromJson(sent)), reread,
+                      "decoded again, the request form writes the same text");
 }
 
 void checkTextRendering(CFOperation& answer)
 {
     for (const QString& mode : {QString(), QStringLiteral("keys"), QStringLiteral("values")}) {
         const QString text = CFAdaptor::renderAnswer(answer, CFAdaptor::OutFormatText, mode);
-        if (answer.res == 1)
-            Fuzz::require(text == answer.errorText, "a failed answer renders its error text",
-                          text.toUtf8(), answer.errorText.toUtf8());
-        else if (!mode.isEmpty())
-            Fuzz::require(!text.contains(QLatin1Char('=')), "keys and values keep no \"=\"",
-                          text.toUtf8());
+        if (answer.res == 1 && text != answer.errorText)
+            Fuzz::fail("a failed answer renders its error text", text.toUtf8(),
+                       answer.errorText.toUtf8());
+        if (answer.res != 1 && !mode.isEmpty() && text.contains(QLatin1Char('=')))
+            Fuzz::fail("keys and values keep no \"=\"", text.toUtf8());
     }
 }
 
@@ -193,12 +192,12 @@ QJsonObject jsonRendering(CFOperation& answer)
     const QByteArray json =
         CFAdaptor::renderAnswer(answer, CFAdaptor::OutFormatJson, QStringLiteral("keys")).toUtf8();
     QJsonObject rendered;
-    Fuzz::require(Fuzz::parses(json, &rendered), "the JSON rendering parses", json);
-    Fuzz::require(!rendered.contains(QStringLiteral("secureChainToken")),
-                  "the JSON rendering never shows the token", json);
-    Fuzz::require(rendered.value(QStringLiteral("cmd")).toString() ==
-                      CFOperation::cmdToStr(answer.cmd),
-                  "the JSON rendering names the command", json);
+    if (!Fuzz::parses(json, &rendered))
+        Fuzz::fail("the JSON rendering parses", json);
+    if (rendered.contains(QStringLiteral("secureChainToken")))
+        Fuzz::fail("the JSON rendering never shows the token", json);
+    if (rendered.value(QStringLiteral("cmd")).toString() != CFOperation::cmdToStr(answer.cmd))
+        Fuzz::fail("the JSON rendering names the command", json);
     return rendered;
 }
 
@@ -213,14 +212,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray answer = Fuzz::bytes(data + 1 + sizeCount, size - 1 - std::size_t(sizeCount));
 
     CFOperation decoded = CFOperation::fromJson(collect(answer, arrivalsOf(answer, sizes)));
-    checkRequestRoundTrip(decoded);
-    const QByteArray before = requestForm(decoded);
-
-    const QByteArray again =
-        Fuzz::compact(withoutToken(CFOperation::fromJson(jsonRendering(decoded)).toJson(false)));
-    const QByteArray expected = Fuzz::compact(withoutToken(rereadForm(decoded)));
-    Fuzz::require(again == expected, "the JSON rendering decodes to the same message", again,
-                  expected);
+    const QByteArray written = requestForm(decoded);
+    const QJsonObject reread = rereadForm(decoded);
+    checkRequestRoundTrip(written, Fuzz::compact(reread));
+    Fuzz::requireSame(
+        Fuzz::compact(withoutToken(CFOperation::fromJson(jsonRendering(decoded)).toJson(false))),
+        Fuzz::compact(withoutToken(reread)), "the JSON rendering decodes to the same message");
 
     // The text rendering takes a path of its own for many command words; the JSON
     // rendering only tells an undefined word from a defined one.
@@ -234,7 +231,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                              : CFOperation::OperationTypeUndefined;
     jsonRendering(decoded);
     decoded.cmd = own;
-    Fuzz::require(requestForm(decoded) == before, "rendering leaves the answer unchanged",
-                  requestForm(decoded), before);
+    Fuzz::requireSame(requestForm(decoded), written, "rendering leaves the answer unchanged");
     return 0;
 }

@@ -43,31 +43,31 @@ QByteArray joined(const QStringList& list)
 void checkTokens(const QStringList& args, const CliTokens& tokens)
 {
     const QStringList raw = args.mid(1);
-    Fuzz::require(tokens.raw == raw, "raw is every argument after the program path",
-                  joined(tokens.raw), joined(raw));
-    Fuzz::require(tokens.command == raw.value(0), "the command word is the first raw argument",
-                  tokens.command.toUtf8());
-    Fuzz::require(tokens.first == tokens.first.toLower(), "the first argument is lower-case",
-                  tokens.first.toUtf8());
-    Fuzz::require(!tokens.listMode.contains(QLatin1String("--")), "the list mode holds no \"--\"",
-                  tokens.listMode.toUtf8());
+    if (tokens.raw != raw)
+        Fuzz::fail("raw is every argument after the program path", joined(tokens.raw), joined(raw));
+    if (tokens.command != raw.value(0))
+        Fuzz::fail("the command word is the first raw argument", tokens.command.toUtf8());
+    if (tokens.first != tokens.first.toLower())
+        Fuzz::fail("the first argument is lower-case", tokens.first.toUtf8());
+    if (tokens.listMode.contains(QLatin1String("--")))
+        Fuzz::fail("the list mode holds no \"--\"", tokens.listMode.toUtf8());
 
     // The command word, the modifier when the argument after it is one, the first argument.
     const bool modifier = raw.size() > 1 && raw.at(1).toLower().startsWith(QLatin1String("--"));
     const int firstAt = modifier ? 2 : 1;
-    Fuzz::require(tokens.first == raw.value(firstAt).toLower(),
-                  "the first argument follows the command word and the modifier",
-                  tokens.first.toUtf8());
-    Fuzz::require(tokens.rest == raw.mid(firstAt + 1),
-                  "the rest is what follows the first argument", joined(tokens.rest),
-                  joined(raw.mid(firstAt + 1)));
-    Fuzz::require(modifier || tokens.listMode.isEmpty(), "no modifier, no list mode",
-                  tokens.listMode.toUtf8());
+    if (tokens.first != raw.value(firstAt).toLower())
+        Fuzz::fail("the first argument follows the command word and the modifier",
+                   tokens.first.toUtf8());
+    if (tokens.rest != raw.mid(firstAt + 1))
+        Fuzz::fail("the rest is what follows the first argument", joined(tokens.rest),
+                   joined(raw.mid(firstAt + 1)));
+    if (!modifier && !tokens.listMode.isEmpty())
+        Fuzz::fail("no modifier, no list mode", tokens.listMode.toUtf8());
     const bool stdinMode = tokens.listMode.startsWith(QLatin1String("stdin")) ||
                            tokens.listMode.startsWith(QLatin1String("pipe"));
-    Fuzz::require(tokens.stdinModifier == stdinMode,
-                  "the stdin modifier is a list mode beginning with stdin or pipe",
-                  tokens.listMode.toUtf8());
+    if (tokens.stdinModifier != stdinMode)
+        Fuzz::fail("the stdin modifier is a list mode beginning with stdin or pipe",
+                   tokens.listMode.toUtf8());
 }
 
 QTextCodec* checkPipedCodec(const QString& listMode)
@@ -75,18 +75,20 @@ QTextCodec* checkPipedCodec(const QString& listMode)
     QTextCodec* codec = reinterpret_cast<QTextCodec*>(&codec); // must be overwritten
     const CFResult result = CFAdaptor::pipedCodec(listMode, codec);
     if (!listMode.contains(QLatin1Char('='))) {
-        Fuzz::require(result.code == 0 && !codec, "no \"=\", no codec", listMode.toUtf8());
+        if (result.code != 0 || codec)
+            Fuzz::fail("no \"=\", no codec", listMode.toUtf8());
         return codec;
     }
     const QString name = listMode.split(QLatin1Char('=')).last();
     QTextCodec* named = CFAdaptor::codecByName(name);
     if (named) {
-        Fuzz::require(result.code == 0 && codec == named, "the codec is the one named last",
-                      listMode.toUtf8());
+        if (result.code != 0 || codec != named)
+            Fuzz::fail("the codec is the one named last", listMode.toUtf8());
     } else {
-        Fuzz::require(result.code == 1 && !codec, "an unknown codec is refused", listMode.toUtf8());
-        Fuzz::require(result.text == QStringLiteral("Unknown stdin codec: ") + name,
-                      "the refusal names the codec", result.text.toUtf8());
+        if (result.code != 1 || codec)
+            Fuzz::fail("an unknown codec is refused", listMode.toUtf8());
+        if (result.text != QStringLiteral("Unknown stdin codec: ") + name)
+            Fuzz::fail("the refusal names the codec", result.text.toUtf8());
     }
     return codec;
 }
@@ -98,10 +100,10 @@ void checkLookupIgnoresCase(const QString& name)
     QTextCodec* codec = CFAdaptor::codecByName(name);
     const QString lower = QString::fromLatin1(name.toLatin1().toLower());
     const QString upper = QString::fromLatin1(name.toLatin1().toUpper());
-    Fuzz::require(CFAdaptor::codecByName(lower) == codec, "the lookup ignores case (lower)",
-                  name.toUtf8());
-    Fuzz::require(CFAdaptor::codecByName(upper) == codec, "the lookup ignores case (upper)",
-                  name.toUtf8());
+    if (CFAdaptor::codecByName(lower) != codec)
+        Fuzz::fail("the lookup ignores case (lower)", name.toUtf8());
+    if (CFAdaptor::codecByName(upper) != codec)
+        Fuzz::fail("the lookup ignores case (upper)", name.toUtf8());
 }
 
 void checkUtf8Decoding(const QByteArray& piped)
@@ -113,8 +115,8 @@ void checkUtf8Decoding(const QByteArray& piped)
         return;
     // The decoder above has already dropped a leading byte order mark.
     const QString decoded = CFAdaptor::decodePiped(piped, utf8);
-    Fuzz::require(decoded == text, "valid UTF-8 decodes to the same text", decoded.toUtf8(),
-                  text.toUtf8());
+    if (decoded != text)
+        Fuzz::fail("valid UTF-8 decodes to the same text", decoded.toUtf8(), text.toUtf8());
 }
 
 QtMessageHandler& qtHandler()

@@ -144,12 +144,13 @@ QByteArray shown(const QJsonValue& value)
 
 void checkMessage(bool accepted, const CFAttribute& field, const QString& error)
 {
-    if (accepted)
-        Fuzz::require(error.isEmpty(), "an accepted value leaves no message", error.toUtf8());
-    else if (field.type() == CFAttribute::TypeUnknown)
-        Fuzz::require(error.isEmpty(), "an unknown type refuses silently", error.toUtf8());
-    else
-        Fuzz::require(!error.isEmpty(), "a refusal says why");
+    if (accepted && !error.isEmpty())
+        Fuzz::fail("an accepted value leaves no message", error.toUtf8());
+    const bool silent = field.type() == CFAttribute::TypeUnknown;
+    if (!accepted && silent && !error.isEmpty())
+        Fuzz::fail("an unknown type refuses silently", error.toUtf8());
+    if (!accepted && !silent && error.isEmpty())
+        Fuzz::fail("a refusal says why");
 }
 
 // A PAST_DATES_ONLY or FUTURE_DATES_ONLY rule may turn at midnight UTC between the two
@@ -157,24 +158,25 @@ void checkMessage(bool accepted, const CFAttribute& field, const QString& error)
 void checkAccepted(const QJsonObject& definition, const CFAttribute& field)
 {
     const CFAttribute::Type type = field.type();
-    Fuzz::require(hasStoredKind(type, field.rawValue), "stored in its type's JSON kind",
-                  shown(field.rawValue));
-    if (storedKind(type) == Stored::Number && type != CFAttribute::TypeNumeric &&
-        type != CFAttribute::TypeDecimal)
-        Fuzz::require(msecs(field.rawValue) % 1000 == 0, "dates and times are whole seconds",
-                      shown(field.rawValue));
-    if (type == CFAttribute::TypeTime)
-        Fuzz::require(msecs(field.rawValue) >= 0 && msecs(field.rawValue) <= msecsPerDay,
-                      "a time lies within the day", shown(field.rawValue));
+    if (!hasStoredKind(type, field.rawValue))
+        Fuzz::fail("stored in its type's JSON kind", shown(field.rawValue));
+    const bool moment = type == CFAttribute::TypeDate || type == CFAttribute::TypeDateTime ||
+                        type == CFAttribute::TypeTime;
+    if (moment && msecs(field.rawValue) % 1000 != 0)
+        Fuzz::fail("dates and times are whole seconds", shown(field.rawValue));
+    if (type == CFAttribute::TypeTime &&
+        (msecs(field.rawValue) < 0 || msecs(field.rawValue) > msecsPerDay))
+        Fuzz::fail("a time lies within the day", shown(field.rawValue));
 
     CFAttribute again = CFAttribute::fromJson(definition);
     QString error;
     const QString text = retyped(field);
-    Fuzz::require(again.setValue(text, error), "the stored value typed again is accepted",
-                  text.toUtf8() + " / " + error.toUtf8());
-    Fuzz::require(storedAlike(type, again.rawValue, field.rawValue),
-                  "the stored value typed again is stored alike", shown(again.rawValue),
-                  shown(field.rawValue));
+    if (!again.setValue(text, error))
+        Fuzz::fail("the stored value typed again is accepted",
+                   text.toUtf8() + " / " + error.toUtf8());
+    if (!storedAlike(type, again.rawValue, field.rawValue))
+        Fuzz::fail("the stored value typed again is stored alike", shown(again.rawValue),
+                   shown(field.rawValue));
 }
 
 // The input rules on their own, over the candidates the text can give.
@@ -188,12 +190,10 @@ void checkRules(const CFAttribute& field, const QString& text)
             QString error = untouched;
             const bool allowed =
                 field.checkValueForMatchAdvancedFilters(candidate, error, flags & 1, flags & 2);
-            if (allowed)
-                Fuzz::require(error == untouched, "the rules leave the message when they accept",
-                              error.toUtf8());
-            else
-                Fuzz::require(!error.isEmpty() && error != untouched,
-                              "the rules say why they refuse");
+            if (allowed && error != untouched)
+                Fuzz::fail("the rules leave the message when they accept", error.toUtf8());
+            if (!allowed && (error.isEmpty() || error == untouched))
+                Fuzz::fail("the rules say why they refuse", error.toUtf8());
         }
     }
 }

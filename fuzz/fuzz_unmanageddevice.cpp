@@ -56,8 +56,8 @@ void checkLimits(const CFUnmanagedDevice& device)
 {
     for (const TextMember& text : textMembers) {
         const std::optional<QString>& member = device.*text.member;
-        Fuzz::require(!member || member->size() <= text.limit, "texts are held to their lengths",
-                      member.value_or(QString()).left(300).toUtf8());
+        if (member && member->size() > text.limit)
+            Fuzz::fail("texts are held to their lengths", member->left(300).toUtf8());
     }
     if (device.purchaseAmount)
         Fuzz::require(*device.purchaseAmount >= 0 && *device.purchaseAmount <= 1e15,
@@ -66,20 +66,21 @@ void checkLimits(const CFUnmanagedDevice& device)
 
 void checkFormsAgree(const QJsonObject& request, const QJsonObject& display)
 {
-    Fuzz::require(!display.contains(QStringLiteral("assignToDeviceUser")),
-                  "the display form has no assignment flag", Fuzz::compact(display));
-    Fuzz::require(request.value(QStringLiteral("customFieldValues")).isArray(),
-                  "the request form always has its field array", Fuzz::compact(request));
+    if (display.contains(QStringLiteral("assignToDeviceUser")))
+        Fuzz::fail("the display form has no assignment flag", Fuzz::compact(display));
+    if (!request.value(QStringLiteral("customFieldValues")).isArray())
+        Fuzz::fail("the request form always has its field array", Fuzz::compact(request));
     const QJsonValue fields = display.value(QStringLiteral("customFieldValues"));
-    Fuzz::require(fields.isUndefined() || fields.isObject(),
-                  "the display form's field values are an object", Fuzz::compact(display));
+    if (!fields.isUndefined() && !fields.isObject())
+        Fuzz::fail("the display form's field values are an object", Fuzz::compact(display));
     QJsonObject shared = request;
     shared.remove(QStringLiteral("assignToDeviceUser"));
     shared.remove(QStringLiteral("customFieldValues"));
     QJsonObject shown = display;
     shown.remove(QStringLiteral("customFieldValues"));
-    Fuzz::require(shared == shown, "both forms agree on the keys they share", Fuzz::compact(shared),
-                  Fuzz::compact(shown));
+    if (shared != shown)
+        Fuzz::fail("both forms agree on the keys they share", Fuzz::compact(shared),
+                   Fuzz::compact(shown));
 }
 
 void checkVerdicts(const CFUnmanagedDevice& given, const CFUnmanagedDevice& reread)
@@ -116,15 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QByteArray written = Fuzz::compact(request);
     QJsonObject sent;
-    Fuzz::require(Fuzz::parses(written, &sent), "the request form parses", written);
+    if (!Fuzz::parses(written, &sent))
+        Fuzz::fail("the request form parses", written);
     const CFUnmanagedDevice reread = CFUnmanagedDevice::fromJson(sent);
     const CFUnmanagedDevice expected = asReread(device);
-    Fuzz::require(Fuzz::compact(reread.toJson(false)) == Fuzz::compact(expected.toJson(false)),
-                  "read again, the request form writes the same request form",
-                  Fuzz::compact(reread.toJson(false)), Fuzz::compact(expected.toJson(false)));
-    Fuzz::require(Fuzz::compact(reread.toJson(true)) == Fuzz::compact(expected.toJson(true)),
-                  "read again, the request form writes the same display form",
-                  Fuzz::compact(reread.toJson(true)), Fuzz::compact(expected.toJson(true)));
+    Fuzz::requireSame(Fuzz::compact(reread.toJson(false)), Fuzz::compact(expected.toJson(false)),
+                      "read again, the request form writes the same request form");
+    Fuzz::requireSame(Fuzz::compact(reread.toJson(true)), Fuzz::compact(expected.toJson(true)),
+                      "read again, the request form writes the same display form");
     checkVerdicts(device, reread);
     return 0;
 }

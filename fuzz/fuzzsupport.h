@@ -37,17 +37,30 @@ inline QByteArray compact(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// Aborts with the property's name and what was seen, unless it holds.
-inline void require(bool holds, const char* property, const QByteArray& seen = QByteArray(),
-                    const QByteArray& expected = QByteArray())
+// Ends the run with the property's name and what was seen.
+[[noreturn]] inline void fail(const char* property, const QByteArray& seen = QByteArray(),
+                              const QByteArray& expected = QByteArray())
 {
-    if (holds)
-        return;
     std::fprintf(stderr, "property failed: %s\n", property);
     if (!seen.isEmpty() || !expected.isEmpty())
         std::fprintf(stderr, "seen:     %s\nexpected: %s\n", seen.constData(),
                      expected.constData());
     std::abort();
+}
+
+// For a property whose evidence costs nothing to name; write "if (!holds) fail(...)"
+// where it must be built first.
+inline void require(bool holds, const char* property)
+{
+    if (!holds)
+        fail(property);
+}
+
+// Two texts that must be the same, shown when they are not.
+inline void requireSame(const QByteArray& seen, const QByteArray& expected, const char* property)
+{
+    if (seen != expected)
+        fail(property, seen, expected);
 }
 
 } // namespace Fuzz
