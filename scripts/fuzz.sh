@@ -10,8 +10,7 @@ seconds=${1:-60}
 targets="fuzz_answer fuzz_fieldvalue fuzz_unmanageddevice fuzz_cligrammar"
 
 scripts/setup.sh clang libclang-rt-14-dev
-jobs=$(nproc 2>/dev/null || echo 4)
-export CMAKE_BUILD_PARALLEL_LEVEL="$jobs"
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 4)}"
 cmake --workflow --preset fuzz
 
 # The targets read dates in UTC and piped text in the locale's codec, as the tests do.
