@@ -10,9 +10,10 @@
 // - the collector ends an answer exactly where parsing everything so far after each
 //   arrival would, with the same object, and stays as it is once it has ended;
 // - a decoded answer, written in the request form and decoded again, writes the same
-//   text; so does its JSON rendering, for every command word;
-// - the text rendering of a failed answer is its error text; "keys" and "values"
-//   leave no "=" in what they keep; rendering never changes the answer.
+//   text; so does its JSON rendering, which never shows the token;
+// - for every command word, the text rendering of a failed answer is its error text,
+//   and "keys" and "values" leave no "=" in what they keep; rendering never changes
+//   the answer.
 
 #include "agentexchange.h"
 #include "answercollector.h"
