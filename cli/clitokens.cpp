@@ -36,7 +36,9 @@ CliTokens splitTokens(QStringList args)
 }
 
 // The registry's own lookup misses a few of the names it lists when they are not
-// spelt its way, so those are matched against the list.
+// spelt its way, so those are matched against the list. A few more it takes in one
+// spelling only and does not list (names kept from Qt 4, compared exactly), so no
+// lower-cased name would ever reach them; they are matched against that spelling.
 QTextCodec* codecByName(const QString& name)
 {
     const QByteArray wanted = name.toUtf8();
@@ -48,6 +50,11 @@ QTextCodec* codecByName(const QString& name)
     for (const QByteArray& listed : names) {
         if (qstricmp(listed.constData(), wanted.constData()) == 0)
             return QTextCodec::codecForName(listed);
+    }
+    const char* const exactOnly[] = {"CP949", "Apple Roman", "ISO 8859-11"};
+    for (const char* spelling : exactOnly) {
+        if (qstricmp(spelling, wanted.constData()) == 0)
+            return QTextCodec::codecForName(spelling);
     }
     return nullptr;
 }

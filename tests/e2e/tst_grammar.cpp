@@ -207,10 +207,13 @@ void TestGrammar::help_data()
     QTest::newRow("modifier out of place")
         << QStringList{"help", "x", "--stdin=nosuch"} << QByteArray();
     // Codec names as the codecs text lists them, in either case; the grammar hands
-    // them on lower-cased. The registry's own lookup misses "tscii" in small letters.
-    const QStringList codecNames = {"UTF-8",        "utf-8",    "ISO-8859-1", "windows-1251",
-                                    "WINDOWS-1251", "CP437",    "IBM866",     "KOI8-R",
-                                    "Shift_JIS",    "UTF-16LE", "TSCII",      "tscii"};
+    // them on lower-cased. The registry's own lookup misses "tscii" in small letters,
+    // and takes "CP949", "Apple Roman" and "ISO 8859-11" (which it does not list) in
+    // that spelling only.
+    const QStringList codecNames = {"UTF-8",        "utf-8",    "ISO-8859-1",  "windows-1251",
+                                    "WINDOWS-1251", "CP437",    "IBM866",      "KOI8-R",
+                                    "Shift_JIS",    "UTF-16LE", "TSCII",       "tscii",
+                                    "CP949",        "cp949",    "Apple Roman", "ISO 8859-11"};
     for (const QString& name : codecNames) {
         QTest::addRow("codec %s", qPrintable(name))
             << QStringList{"help", "--stdin=" + name} << QByteArray("piped");
