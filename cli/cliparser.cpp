@@ -61,10 +61,12 @@ CFResult undefinedCommand()
     return {-1, QString()};
 }
 
-CFResult wrongCountOverRest(const QStringList& rest)
+// The count and the arguments counted: the rest, or for "unmanaged-get" the raw
+// arguments.
+CFResult wrongCountOver(const QStringList& counted)
 {
     return {1, QStringLiteral("Wrong params count: %1 / %2")
-                   .arg(QString::number(rest.size()), rest.join(QLatin1Char(' ')))};
+                   .arg(QString::number(counted.size()), counted.join(QLatin1Char(' ')))};
 }
 
 CFResult runHelp(const CliTokens&)
@@ -91,7 +93,7 @@ CFResult runGet(const CliTokens& t)
     case 2: // template, document and field
         return ipcIGetByDocumentNameCF(t.first, t.rest.at(0), t.rest.at(1), OutFormatText);
     default:
-        return wrongCountOverRest(t.rest);
+        return wrongCountOver(t.rest);
     }
 }
 
@@ -132,7 +134,7 @@ CFResult runOrgSet(const CliTokens& t)
     case 3: // template, document, field, value
         return ipcISetByDocumentNameCF(t.first, r.at(0), r.at(1), r.at(2), OutFormatText);
     default:
-        return wrongCountOverRest(t.rest);
+        return wrongCountOver(t.rest);
     }
 }
 
@@ -146,7 +148,7 @@ CFResult runOrgClear(const CliTokens& t)
     case 2:
         return ipcIClearByDocumentNameCF(t.first, t.rest.at(0), t.rest.at(1), OutFormatText);
     default:
-        return wrongCountOverRest(t.rest);
+        return wrongCountOver(t.rest);
     }
 }
 
@@ -158,7 +160,7 @@ CFResult runOrgOptions(const CliTokens& t)
     case 2:
         return ipcIOptionsByDocumentNameCF(t.first, t.rest.at(0), t.rest.at(1), OutFormatText);
     default:
-        return wrongCountOverRest(t.rest);
+        return wrongCountOver(t.rest);
     }
 }
 
@@ -192,7 +194,8 @@ CFResult runTagClear(const CliTokens& t)
     return ipcTagClear(t.first, OutFormatText);
 }
 
-CFResult wrongCountOverRaw(const QStringList& raw)
+// The unmanaged-device writes give the count alone.
+CFResult wrongCountOfRaw(const QStringList& raw)
 {
     return {1, QStringLiteral("Wrong params count: %1").arg(QString::number(raw.size()))};
 }
@@ -205,7 +208,7 @@ CFResult runUnmanagedNew(const CliTokens& t)
         return ipcUnmanagedDeviceNew(t.piped, OutFormatText);
     if (t.raw.size() >= 2)
         return ipcUnmanagedDeviceNew(t.raw.at(1), OutFormatText);
-    return wrongCountOverRaw(t.raw);
+    return wrongCountOfRaw(t.raw);
 }
 
 CFResult runUnmanagedSet(const CliTokens& t)
@@ -214,7 +217,7 @@ CFResult runUnmanagedSet(const CliTokens& t)
         return ipcUnmanagedDeviceSet(t.piped, OutFormatText);
     if (t.raw.size() == 2)
         return ipcUnmanagedDeviceSet(t.raw.at(1), OutFormatText);
-    return wrongCountOverRaw(t.raw);
+    return wrongCountOfRaw(t.raw);
 }
 
 // The filters may stand anywhere; the limit counts the command word, so at most two
@@ -222,8 +225,7 @@ CFResult runUnmanagedSet(const CliTokens& t)
 CFResult runUnmanagedGet(const CliTokens& t)
 {
     if (t.raw.size() > 3)
-        return {1, QStringLiteral("Wrong params count: %1 / %2")
-                       .arg(QString::number(t.raw.size()), t.raw.join(QLatin1Char(' ')))};
+        return wrongCountOver(t.raw);
     const QLatin1String rolePrefix("--role="), relationPrefix("--relation="), idPrefix("--id=");
     QString role, relation, id;
     for (const QString& argument : t.raw) {
