@@ -407,6 +407,10 @@ void TestCFUnmanagedDevice::displaysFieldValueByType_data()
     // No value shows as nothing rather than as a zero.
     QTest::newRow("text null") << "TEXT" << QJsonValue(QJsonValue::Null) << "";
     QTest::newRow("numeric null") << "NUMERIC" << QJsonValue(QJsonValue::Null) << "";
+    // An empty text is no value either: on the wire it travels as null.
+    QTest::newRow("date, empty text") << "DATE" << QJsonValue("") << "";
+    QTest::newRow("date-time, empty text") << "DATE_TIME" << QJsonValue("") << "";
+    QTest::newRow("numeric, empty text") << "NUMERIC" << QJsonValue("") << "";
     QTest::newRow("unknown type") << "" << QJsonValue("5") << "";
 }
 
