@@ -69,9 +69,12 @@ QString dateOrEmpty(const std::optional<QDate>& date)
 }
 
 // Dates and date-times show in the record's own forms; every other type as the text
-// of its value.
+// of its value. An empty text is no value, as on the wire, where it travels as null:
+// it would otherwise show as the epoch's date or as a zero.
 QString displayValue(const CFAttribute& field)
 {
+    if (field.rawValue.isString() && field.rawValue.toString().isEmpty())
+        return QString();
     const QVariant value = field.value();
     const CFAttribute::Type type = field.type();
     if (type == CFAttribute::TypeDate)
