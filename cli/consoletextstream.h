@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QString>
 #include <QTextStream>
 
 #include <cstdio>
 
 // The stream through which the entry writes the one result text of a run. It writes
 // exactly as a plain QTextStream on the C stream (locale encoding); the text goes out
-// when the stream is destroyed. directOut records "--direct-out", which only matters
-// on consoles that are not byte streams, so it changes nothing here.
+// at finish(), or when the stream is destroyed. directOut records "--direct-out",
+// which only matters on consoles that are not byte streams, so it changes nothing here.
 class ConsoleTextStream : public QTextStream
 {
 public:
@@ -16,6 +17,11 @@ public:
 
     ConsoleTextStream(const ConsoleTextStream&) = delete;
     ConsoleTextStream& operator=(const ConsoleTextStream&) = delete;
+
+    // Sends what was written on to the C stream and out of it. False, with the
+    // system's reason in `why`, when any of it, or anything written to the C stream
+    // before (such as the help text), could not be written.
+    bool finish(QString& why);
 
     FILE* const target;
     const bool directOut;

@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 
 #include <cstdio>
+#include <signal.h>
 
 namespace {
 
@@ -49,43 +49,61 @@ bool buildInfoText(const QString& word, QString& text)
     return false;
 }
 
-// Writes text and a line end. The text goes in slices, each encoded and written
-// before the next, so that a long answer's text is never held a second time,
-// encoded whole. The stream's encoder keeps a character split between two slices.
-void writeLine(ConsoleTextStream& stream, const QString& text)
+// Writes text and a line end to target; false, with why, when it did not all get
+// out. The text goes in slices, each encoded and written before the next, so that a
+// long answer's text is never held a second time, encoded whole. The stream's
+// encoder keeps a character split between two slices.
+bool writeLine(FILE* target, bool directOut, const QString& text, QString& why)
 {
-    const int slice = 65536;
-    for (int at = 0; at < text.size(); at += slice)
-        stream << text.midRef(at, slice);
+    ConsoleTextStream stream(target, directOut);
+    for (int at = 0; at < text.size(); at += resultSliceLength)
+        stream << text.midRef(at, resultSliceLength);
     stream << "\n";
+    return stream.finish(why);
 }
 
-// Writes the result and gives the exit status.
-int writeResult(const CFResult& result, bool directOut)
+QString failureText(const CFResult& result)
 {
     switch (result.code) {
-    case 0: {
-        ConsoleTextStream out(stdout, directOut);
-        writeLine(out, result.text);
-        return 0;
-    }
-    case 1: {
-        ConsoleTextStream err(stderr, directOut);
-        writeLine(err, result.text);
-        return 1;
-    }
-    case -1: {
-        ConsoleTextStream err(stderr, directOut);
-        err << "Undefined command. Call 'quenvar-cli help' to get help\n";
-        return 1;
-    }
-    default: {
-        ConsoleTextStream err(stderr, directOut);
-        err << "Undefined error\n";
-        return 1;
-    }
+    case 1:
+        return result.text;
+    case -1:
+        return QStringLiteral("Undefined command. Call 'quenvar-cli help' to get help");
+    default:
+        return QStringLiteral("Undefined error");
     }
 }
+
+// Writes the result and gives the exit status. A result that cannot be printed is a
+// failure, said on standard error, even when the agent has carried the command out;
+// when standard error cannot be written either, the exit status alone says it.
+int writeResult(const CFResult& result, bool directOut)
+{
+    QString why;
+    if (result.code == 0) {
+        if (writeLine(stdout, directOut, result.text, why))
+            return 0;
+        writeLine(stderr, directOut, QStringLiteral("Unable to write the result: %1").arg(why),
+                  why);
+        return 1;
+    }
+    writeLine(stderr, directOut, failureText(result), why);
+    return 1;
+}
+
+// What SIGPIPE did when the process started. Qt's socket code ignores SIGPIPE for
+// the whole process once it writes to the agent; the result is then written with
+// the caller's disposition again, so that a closed pipe ends the run as it ends any
+// other filter.
+class InheritedSigpipe
+{
+public:
+    InheritedSigpipe() { sigaction(SIGPIPE, nullptr, &m_action); }
+    void restore() const { sigaction(SIGPIPE, &m_action, nullptr); }
+
+private:
+    struct sigaction m_action = {};
+};
 
 } // namespace
 
@@ -94,17 +112,16 @@ int utf8main(int argc, char** argv)
     // Answered before anything else exists: no application object, no input, no agent.
     if (argc > 1) {
         QString text;
-        if (buildInfoText(QString::fromLatin1(argv[1]), text)) {
-            QTextStream out(stdout, QIODevice::WriteOnly);
-            out << text << "\n";
-            out.flush();
-            return 0;
-        }
+        if (buildInfoText(QString::fromLatin1(argv[1]), text))
+            return writeResult(CFResult{0, text}, false);
     }
 
+    const InheritedSigpipe sigpipe;
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     // Only meaningful for consoles that are not byte streams; dropped wherever it stands.
     const bool directOut = args.removeAll(QLatin1String(directOutSwitch)) > 0;
-    return writeResult(CFAdaptor::parseCLIArgumentsAndSTDIN(args), directOut);
+    const CFResult result = CFAdaptor::parseCLIArgumentsAndSTDIN(args);
+    sigpipe.restore();
+    return writeResult(result, directOut);
 }

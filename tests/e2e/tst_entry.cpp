@@ -1,11 +1,16 @@
 // The process entry: build-information switches, "--direct-out" and how the one
 // result of a run reaches the standard streams and the exit status.
-#include "clirunner.h"
-#include "clitexts.h"
+#include "agentfixture.h"
 #include "versions.h"
 
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace AgentTest;
 
 namespace {
 
@@ -31,12 +36,16 @@ private slots:
     void directOutRemoved();
     void resultStreams_data();
     void resultStreams();
+    void unwritableStream_data();
+    void unwritableStream();
+    void closedPipe();
 };
 
 void TestEntry::initTestCase()
 {
     QVERIFY2(tmpIsIsolated(), "run inside tests/support/isolated.sh");
     QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_CLI_BINARY"));
+    QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_FAKE_AGENT"));
 }
 
 void TestEntry::buildInfoSwitch_data()
@@ -177,6 +186,82 @@ void TestEntry::resultStreams()
     QVERIFY(out.size() > 1 || err.size() > 1);
     const CliRun run = runCli(args);
     COMPARE_CLI_RUN(run, out, err, exitCode);
+}
+
+// A result that cannot be written is a failure, said on standard error; when standard
+// error cannot be written either, only the exit status says it. A write command's
+// agent has carried the write out all the same.
+void TestEntry::unwritableStream_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QJsonArray>("answers");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QByteArray>("expectedErr");
+    QTest::addColumn<QStringList>("requests");
+
+    const QString full = QStringLiteral("/dev/full");
+    const QByteArray noSpace("Unable to write the result: No space left on device\n");
+    const QJsonObject serial = FakeAgent::answer("get", {FakeAgent::field("serial", "SN-1")});
+    const QJsonArray setAnswers{lookup(def("note", "TEXT")), FakeAgent::answer("set")};
+
+    QTest::newRow("help") << QStringList{"help"} << QJsonArray() << full << QString() << noSpace
+                          << QStringList();
+    QTest::newRow("switch") << QStringList{"-bits"} << QJsonArray() << full << QString() << noSpace
+                            << QStringList();
+    QTest::newRow("read") << QStringList{"get", "serial"} << QJsonArray{serial} << full << QString()
+                          << noSpace << QStringList{"get"};
+    QTest::newRow("write") << QStringList{"set", "note", "new"} << setAnswers << full << QString()
+                           << noSpace << QStringList{"getinternal", "set"};
+    QTest::newRow("help, both unwritable")
+        << QStringList{"help"} << QJsonArray() << full << full << QByteArray() << QStringList();
+    QTest::newRow("write, both unwritable")
+        << QStringList{"set", "note", "new"} << setAnswers << full << full << QByteArray()
+        << QStringList{"getinternal", "set"};
+    QTest::newRow("error, unwritable") << QStringList{"no-such-command"} << QJsonArray()
+                                       << QString() << full << QByteArray() << QStringList();
+}
+
+void TestEntry::unwritableStream()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QJsonArray, answers);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(QByteArray, expectedErr);
+    QFETCH(QStringList, requests);
+
+    FakeAgent agent;
+    for (const QJsonValue& answer : answers)
+        agent.reply(answer.toObject());
+    QVERIFY2(agent.start(), qPrintable(agent.lastError()));
+    const CliRun run = runProgram(QString::fromLocal8Bit(qgetenv("QUENVAR_CLI_BINARY")), args,
+                                  QByteArray(), tokenEnv(), 60000, CliOutputs{out, err});
+    agent.stop();
+    COMPARE_CLI_RUN(run, "", expectedErr, 1);
+    QCOMPARE(commandsOf(agent.requests()), requests);
+}
+
+// A closed pipe on standard output ends the run by SIGPIPE, as it ends any filter,
+// even after the exchange with the agent (whose socket code ignores the signal
+// while it writes).
+void TestEntry::closedPipe()
+{
+    int pipeEnds[2];
+    QVERIFY(pipe2(pipeEnds, O_CLOEXEC) == 0);
+    close(pipeEnds[0]);
+    FakeAgent agent;
+    agent.reply(FakeAgent::answer("get", {FakeAgent::field("serial", "SN-1")}));
+    QVERIFY2(agent.start(), qPrintable(agent.lastError()));
+    const CliRun run = runProgram(
+        QString::fromLocal8Bit(qgetenv("QUENVAR_CLI_BINARY")), {"get", "serial"}, QByteArray(),
+        tokenEnv(), 60000, CliOutputs{QStringLiteral("/dev/fd/%1").arg(pipeEnds[1]), QString()});
+    close(pipeEnds[1]);
+    agent.stop();
+    QVERIFY(run.finished);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.signal, int(SIGPIPE));
+    QCOMPARE(commandsOf(agent.requests()), QStringList{"get"});
 }
 
 QTEST_GUILESS_MAIN(TestEntry)

@@ -2,6 +2,7 @@
 // arrives, and the printed text is whole where it is written in slices.
 
 #include "agentfixture.h"
+#include "entry.h"
 #include "fakeagent/hugeanswer.h"
 
 #include <QtTest>
@@ -11,7 +12,7 @@ using namespace AgentTest;
 namespace {
 
 // The slice in which the tool writes a result.
-const int slice = 65536;
+const int slice = resultSliceLength;
 
 QByteArray templatesAnswer(const QByteArray& id, const QByteArray& name)
 {

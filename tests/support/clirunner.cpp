@@ -12,7 +12,7 @@ CliRun runCli(const QStringList& args, const QByteArray& stdinData, const QStrin
 }
 
 CliRun runProgram(const QString& program, const QStringList& args, const QByteArray& stdinData,
-                  const QStringList& extraEnv, int timeoutMs)
+                  const QStringList& extraEnv, int timeoutMs, const CliOutputs& outputs)
 {
     CliRun run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -26,6 +26,10 @@ CliRun runProgram(const QString& program, const QStringList& args, const QByteAr
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!outputs.out.isEmpty())
+        process.setStandardOutputFile(outputs.out);
+    if (!outputs.err.isEmpty())
+        process.setStandardErrorFile(outputs.err);
     process.start(program, args);
     if (!process.waitForStarted(timeoutMs)) {
         run.err = process.errorString().toUtf8();
@@ -45,6 +49,9 @@ CliRun runProgram(const QString& program, const QStringList& args, const QByteAr
     // A crash (a signal) keeps exitCode at -1, which no normal run returns.
     if (run.finished && process.exitStatus() == QProcess::NormalExit)
         run.exitCode = process.exitCode();
+    // A run ended by a signal reports the signal's number as its exit code.
+    if (run.finished && process.exitStatus() == QProcess::CrashExit)
+        run.signal = process.exitCode();
     return run;
 }
 

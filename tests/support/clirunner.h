@@ -10,8 +10,18 @@ struct CliRun
 {
     int exitCode = -1;
     bool finished = false;
+    // The signal that ended the run, 0 when it exited.
+    int signal = 0;
     QByteArray out;
     QByteArray err;
+};
+
+// Where a run's standard output and error go when they are not captured: a path each
+// (such as /dev/full) that the child opens; empty keeps the stream captured.
+struct CliOutputs
+{
+    QString out;
+    QString err;
 };
 
 // Runs the built binary ($QUENVAR_CLI_BINARY) with args. stdinData is written to its
@@ -26,7 +36,8 @@ CliRun runCli(const QStringList& args, const QByteArray& stdinData = QByteArray(
 // binary started through a wrapper that changes its user.
 CliRun runProgram(const QString& program, const QStringList& args,
                   const QByteArray& stdinData = QByteArray(),
-                  const QStringList& extraEnv = QStringList(), int timeoutMs = 60000);
+                  const QStringList& extraEnv = QStringList(), int timeoutMs = 60000,
+                  const CliOutputs& outputs = CliOutputs());
 
 // Checks that run ended, printed exactly expectedOut and expectedErr, and exited with
 // expectedExitCode. Like QCOMPARE, a mismatch ends the test function.
