@@ -3,6 +3,7 @@
 #include "cfoperation.h"
 #include "ipctransport.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextCodec>
@@ -17,16 +18,36 @@ void useUtf8(QTextStream& stream)
     stream.setGenerateByteOrderMark(false);
 }
 
+// An exchange that failed on the connection itself: no answer, the socket's reason.
+CFOperation connectionFailure(const QString& error)
+{
+    CFOperation failed = CFOperation::fromJson(QJsonObject());
+    failed.errorText = error;
+    return failed;
+}
+
 CFOperation exchangeOn(QLocalSocket& socket, QTextStream& stream, Utf8Decoding& decoding,
                        const CFOperation& request)
 {
+    QElapsedTimer clock;
+    clock.start();
+    AnswerLimits limits;
+    QString error;
+    // A connection the agent has closed takes no request (and a write would only warn).
+    if (socket.state() != QLocalSocket::ConnectedState)
+        return connectionFailure(socket.errorString());
     // One compact document with nothing before or after it: the agent knows the
     // request is whole when it parses.
     stream << QString::fromUtf8(
         QJsonDocument(request.toJson(false)).toJson(QJsonDocument::Compact));
     stream.flush();
+    // Wholly sent before anything counts as its answer: bytes the agent sent early
+    // must not end the exchange with the request still in the socket's buffer.
+    if (!sendWritten(socket, limits.deadlineMs, error))
+        return connectionFailure(error);
+    limits.deadlineMs -= clock.elapsed();
     // The answer's object is fromJson's own, so it is freed entry by entry as decoded.
-    return CFOperation::fromJson(readFullSocketResponseSync(socket, decoding));
+    return CFOperation::fromJson(readFullSocketResponseSync(socket, decoding, limits));
 }
 
 } // namespace

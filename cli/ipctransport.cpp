@@ -79,7 +79,9 @@ QJsonObject readFullSocketResponseSync(QLocalSocket& socket, Utf8Decoding& decod
     clock.start();
     for (;;) {
         const qint64 left = limits.deadlineMs - clock.elapsed();
-        socket.waitForReadyRead(static_cast<int>(qBound<qint64>(0, left, answerPassMs)));
+        // Bytes that came while the request was going out are read without a wait.
+        if (socket.bytesAvailable() == 0)
+            socket.waitForReadyRead(static_cast<int>(qBound<qint64>(0, left, answerPassMs)));
         // All that came, as one pass, like the stream's readAll(); the read stops
         // just past the bound, so no more than that is ever held.
         pass.resize(0);
@@ -98,6 +100,25 @@ QJsonObject readFullSocketResponseSync(QLocalSocket& socket, Utf8Decoding& decod
         if (clock.elapsed() >= limits.deadlineMs)
             return QJsonObject();
     }
+}
+
+bool sendWritten(QLocalSocket& socket, qint64 deadlineMs, QString& error)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.bytesToWrite() > 0) {
+        const qint64 left = deadlineMs - clock.elapsed();
+        // Unlike a wait for reading, this returns only once bytes went out (or the
+        // connection failed), whatever the peer has sent meanwhile.
+        if (left <= 0 || !socket.waitForBytesWritten(static_cast<int>(left))) {
+            error = socket.errorString();
+            return false;
+        }
+    }
+    if (socket.state() == QLocalSocket::ConnectedState)
+        return true;
+    error = socket.errorString();
+    return false;
 }
 
 QString ipcServerName()

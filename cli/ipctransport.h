@@ -35,6 +35,10 @@ QJsonObject readFullSocketResponseSync(QLocalSocket& socket, QTextStream& stream
 // further byte can make it parse, once it passes limits.maxBytes.
 QJsonObject readFullSocketResponseSync(QLocalSocket& socket, Utf8Decoding& decoding,
                                        const AnswerLimits& limits = AnswerLimits());
+// Waits until every byte written to the socket has left it for the peer, within
+// deadlineMs. False, with the socket's error text in `error`, when the connection
+// is gone or fails first, or the time runs out.
+bool sendWritten(QLocalSocket& socket, qint64 deadlineMs, QString& error);
 QString ipcServerName();
 
 } // namespace CFAdaptor

@@ -1,7 +1,9 @@
 // The agent fails a two-step command between its lookup and its write: it closes
 // the connection, answers garbage or half an answer, or refuses the lookup. Every
 // such run must end with exit status 1 and the exact message, and the agent must
-// never receive a write request, not even part of one.
+// never receive a write request, not even part of one. Or the agent sends the
+// write's answer right after the lookup's, before the write request: the request
+// must still go out whole before that answer counts, or the command must fail.
 #include "devicetagfixture.h"
 #include "documentfieldfixture.h"
 
@@ -17,14 +19,17 @@ struct AgentStep
 {
     enum Kind
     {
-        Answer,     // answer is sent whole
-        Close,      // the connection is closed without an answer
-        Garbage,    // bytes that no JSON document begins with
-        CutOff,     // the first half of answer, then the connection is closed
-        ArrayAnswer // a JSON document that is not an object
+        Answer,          // answer is sent whole
+        Close,           // the connection is closed without an answer
+        Garbage,         // bytes that no JSON document begins with
+        CutOff,          // the first half of answer, then the connection is closed
+        ArrayAnswer,     // a JSON document that is not an object
+        AnswerThenClose, // answer is sent whole, then the connection is closed
+        EarlyNext        // answer, then at once `next`, the answer to a request not yet sent
     };
     Kind kind;
     QJsonObject answer;
+    QJsonObject next = QJsonObject();
 };
 
 using AgentSteps = QList<AgentStep>;
@@ -60,6 +65,11 @@ AgentStep arrayAnswer(const QJsonObject& answer)
     return {AgentStep::ArrayAnswer, answer};
 }
 
+AgentStep earlyNext(const QJsonObject& answer, const QJsonObject& next)
+{
+    return {AgentStep::EarlyNext, answer, next};
+}
+
 void script(FakeAgent& agent, const AgentSteps& steps)
 {
     for (const AgentStep& step : steps) {
@@ -78,6 +88,14 @@ void script(FakeAgent& agent, const AgentSteps& steps)
             break;
         case AgentStep::ArrayAnswer:
             agent.replyArray(QJsonArray{step.answer});
+            break;
+        case AgentStep::AnswerThenClose:
+            agent.replyRaw(compact(step.answer), true);
+            break;
+        case AgentStep::EarlyNext:
+            agent.replyThenEarly(step.answer, step.next);
+            // The request that `next` answers, when it comes, gets no other answer.
+            agent.silence();
             break;
         }
     }
@@ -103,6 +121,43 @@ void addFaultRows(const char* label, const QStringList& args, const AgentSteps& 
     row("refused", answered(FakeAgent::failure(cmd, "Access denied")), "Access denied\n");
 }
 
+// Calls row(label, args, before, lookup, lookups, write) for each two-step command:
+// its agent answers `before` in order, then `lookup`; lookups are the command words
+// the agent receives up to then, `write` the write's command word.
+template<typename Row>
+void forEachTwoStepCommand(Row row)
+{
+    const QJsonObject noteLookup = FakeAgent::answer("getinternal", {FakeAgent::field("note")});
+    const QJsonObject serial = FakeAgent::answer("get", {FakeAgent::field("serial", "SN-1")});
+    using DocumentFieldTest::byDocumentLookup;
+    using DocumentFieldTest::byTemplateLookup;
+    using DocumentFieldTest::docAnswer;
+    using DocumentFieldTest::docField;
+    const QString device = R"({"id":7,"name":"P2","customFieldValues":{"note":"x"}})";
+    const QJsonObject stored{{"cmd", "unmanaged-get"},
+                             {"cfUnmanagedDevices", QJsonArray{QJsonObject{{"id", 7}}}}};
+
+    row("set", {"set", "note", "x"}, {}, noteLookup, {"getinternal"}, "set");
+    row("set, compute lookup", {"set", "note", "__serial__"}, {answered(noteLookup)}, serial,
+        {"getinternal", "get"}, "set");
+    row("clear", {"clear", "note"}, {}, noteLookup, {"getinternal"}, "clear");
+    row("org-set", {"org-set", "it", "wifi", "x"}, {},
+        docAnswer(byTemplateLookup, {docField("wifi")}), {byTemplateLookup},
+        "docs-setbytemplatename");
+    row("org-clear", {"org-clear", "it", "office", "wifi"}, {},
+        docAnswer(byDocumentLookup, {docField("wifi")}), {byDocumentLookup}, "docs-clearbyname");
+    row("tag-set", {"tag-set", "finance"}, {}, tagAnswer(available, {listedTag(4, "Finance")}),
+        {available}, "tag-set");
+    row("tag-clear", {"tag-clear", "finance"}, {}, tagAnswer(assigned, {listedTag(4, "Finance")}),
+        {assigned}, "tag-clear");
+    row("unmanaged-new",
+        {"unmanaged-new",
+         R"({"role":"Printer","name":"P1","relation":"Office","customFieldValues":{"note":"x"}})"},
+        {}, noteLookup, {"getinternal"}, "unmanaged-new");
+    row("unmanaged-set", {"unmanaged-set", device}, {answered(stored)}, noteLookup,
+        {"unmanaged-get", "getinternal"}, "unmanaged-set");
+}
+
 } // namespace
 
 class TestAgentFaults : public QObject
@@ -113,6 +168,10 @@ private slots:
     void initTestCase();
     void faultBeforeWrite_data();
     void faultBeforeWrite();
+    void earlyWriteAnswer_data();
+    void earlyWriteAnswer();
+    void closedBeforeWrite_data();
+    void closedBeforeWrite();
 };
 
 void TestAgentFaults::initTestCase()
@@ -192,6 +251,93 @@ void TestAgentFaults::faultBeforeWrite()
     COMPARE_CLI_RUN(result.run, "", err, 1);
     QCOMPARE(commandsOf(agent.requests()), requests);
     QCOMPARE(agent.leftovers(), QList<QByteArray>());
+    QCOMPARE(agent.connections().size(), 1);
+}
+
+// The command line, what the agent does with each request in turn, the lookups it
+// receives, the write's command word. Every command prints its write's answer, which
+// here holds nothing to show.
+void TestAgentFaults::earlyWriteAnswer_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<AgentSteps>("steps");
+    QTest::addColumn<QStringList>("lookups");
+    QTest::addColumn<QString>("write");
+
+    forEachTwoStepCommand([](const char* label, const QStringList& args, const AgentSteps& before,
+                             const QJsonObject& lookup, const QStringList& lookups,
+                             const QString& write) {
+        QTest::addRow("%s", label)
+            << args << (AgentSteps(before) << earlyNext(lookup, FakeAgent::answer(write)))
+            << lookups << write;
+    });
+}
+
+void TestAgentFaults::earlyWriteAnswer()
+{
+    QFETCH(QStringList, args);
+    QFETCH(AgentSteps, steps);
+    QFETCH(QStringList, lookups);
+    QFETCH(QString, write);
+
+    FakeAgent agent;
+    script(agent, steps);
+    AgentRun result;
+    if (agent.start())
+        result.run = runCli(args, QByteArray(), tokenEnv());
+    else
+        result.setupError = agent.lastError();
+    agent.stop();
+    VERIFY_AGENT_RUN(result);
+    // Both answers read as one: no answer to the lookup, nothing written.
+    if (result.run.exitCode == 1 && result.run.err == noAnswer) {
+        QCOMPARE(commandsOf(agent.requests()), lookups);
+    } else {
+        COMPARE_CLI_RUN(result.run, "\n", "", 0);
+        QCOMPARE(commandsOf(agent.requests()), QStringList(lookups) << write);
+    }
+    QCOMPARE(agent.leftovers(), QList<QByteArray>());
+    QCOMPARE(agent.connections().size(), 1);
+}
+
+// The command line, what the agent does with each request in turn, the lookups it
+// receives.
+void TestAgentFaults::closedBeforeWrite_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<AgentSteps>("steps");
+    QTest::addColumn<QStringList>("lookups");
+
+    forEachTwoStepCommand([](const char* label, const QStringList& args, const AgentSteps& before,
+                             const QJsonObject& lookup, const QStringList& lookups,
+                             const QString&) {
+        QTest::addRow("%s", label)
+            << args << (AgentSteps(before) << AgentStep{AgentStep::AnswerThenClose, lookup})
+            << lookups;
+    });
+}
+
+// The agent answers the lookup and closes: the command fails with the connection's
+// reason when the write finds the connection closed, or, when the write got into the
+// socket before the agent closed it, as a write that was never answered.
+void TestAgentFaults::closedBeforeWrite()
+{
+    QFETCH(QStringList, args);
+    QFETCH(AgentSteps, steps);
+    QFETCH(QStringList, lookups);
+
+    FakeAgent agent;
+    script(agent, steps);
+    AgentRun result;
+    if (agent.start())
+        result.run = runCli(args, QByteArray(), tokenEnv());
+    else
+        result.setupError = agent.lastError();
+    agent.stop();
+    VERIFY_AGENT_RUN(result);
+    const QByteArray closedErr = "QLocalSocket: Remote closed\n";
+    COMPARE_CLI_RUN(result.run, "", result.run.err == noAnswer ? noAnswer : closedErr, 1);
+    QCOMPARE(commandsOf(agent.requests()), lookups);
     QCOMPARE(agent.connections().size(), 1);
 }
 

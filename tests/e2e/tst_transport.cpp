@@ -16,6 +16,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace CFAdaptor;
@@ -117,6 +119,9 @@ private slots:
 
     void requestFraming_data();
     void requestFraming();
+    void requestSentBeforeEarlyAnswer();
+    void requestToClosedConnection_data();
+    void requestToClosedConnection();
 
     void rendering_data();
     void rendering();
@@ -433,6 +438,89 @@ void TestTransport::requestFraming()
              QStringLiteral("tok-123"));
     QCOMPARE(agent.leftovers(), QList<QByteArray>());
     QCOMPARE(agent.connections().size(), 1);
+}
+
+// An answer that is already on this side of the socket before the request is
+// exchanged is taken as the request's answer only once the whole request is out; the
+// request is larger than the socket's buffers, so it takes many writes.
+void TestTransport::requestSentBeforeEarlyAnswer()
+{
+    FakeAgent agent;
+    agent.replyThenEarly(serialAnswer(QStringLiteral("A1")), serialAnswer(QStringLiteral("B2")))
+        .silence();
+    QVERIFY2(agent.start(), qPrintable(agent.lastError()));
+
+    const CFOperation first = getRequest(QStringLiteral("serial"));
+    CFOperation second = getRequest(QStringLiteral("note"));
+    second.fields.first().setValueRaw(QString(4 * 1024 * 1024, QLatin1Char('n')));
+    AgentSocket socket;
+    QCOMPARE(connectToAgent(socket).code, 0);
+    QCOMPARE(exchange(socket, first).fields.value(0).valueToString(), QStringLiteral("A1"));
+    // Waits, without letting the socket read, until the early answer has arrived.
+    QElapsedTimer clock;
+    clock.start();
+    int arrived = 0;
+    while ((ioctl(static_cast<int>(socket.socketDescriptor()), FIONREAD, &arrived) != 0 ||
+            arrived == 0) &&
+           clock.elapsed() < fastMs)
+        usleep(1000);
+    QVERIFY(arrived > 0);
+
+    QCOMPARE(exchange(socket, second).fields.value(0).valueToString(), QStringLiteral("B2"));
+    // The agent takes its time over a large request; no event loop runs meanwhile,
+    // so nothing but the exchange can have sent it.
+    clock.restart();
+    while (agent.requests().size() < 2 && clock.elapsed() < fastMs)
+        usleep(1000);
+    agent.stop();
+    const QList<QByteArray> requests = agent.requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(1), compact(second.toJson(false)));
+    QCOMPARE(agent.leftovers(), QList<QByteArray>());
+}
+
+// A connection the agent has closed takes no request: the exchange fails with the
+// socket's reason at once, whether the socket has seen the close before the write
+// or sees it only while the request goes out.
+void TestTransport::requestToClosedConnection_data()
+{
+    QTest::addColumn<bool>("closeSeen");
+    QTest::newRow("close seen before the write") << true;
+    QTest::newRow("close seen while writing") << false;
+}
+
+void TestTransport::requestToClosedConnection()
+{
+    QFETCH(bool, closeSeen);
+
+    FakeAgent agent;
+    agent.replyRaw(compact(serialAnswer(QStringLiteral("A1"))), true);
+    QVERIFY2(agent.start(), qPrintable(agent.lastError()));
+
+    AgentSocket socket;
+    QCOMPARE(connectToAgent(socket).code, 0);
+    QCOMPARE(exchange(socket, getRequest(QStringLiteral("serial"))).fields.value(0).valueToString(),
+             QStringLiteral("A1"));
+    if (closeSeen) {
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, fastMs);
+    } else {
+        // The close has reached this side, but the socket, which reads only in its
+        // waits, does not know it yet.
+        pollfd peer{static_cast<int>(socket.socketDescriptor()), POLLRDHUP, 0};
+        QVERIFY(poll(&peer, 1, static_cast<int>(fastMs)) == 1 && (peer.revents & POLLRDHUP));
+        QCOMPARE(socket.state(), QLocalSocket::ConnectedState);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const CFOperation failed = exchange(socket, getRequest(QStringLiteral("note")));
+    QVERIFY(clock.elapsed() < fastMs);
+    QCOMPARE(failed.res, 1);
+    QCOMPARE(failed.errorText, QStringLiteral("QLocalSocket: Remote closed"));
+    QCOMPARE(failed.errorText, socket.errorString());
+    QCOMPARE(failed.secureChainToken, QString());
+    agent.stop();
+    QCOMPARE(agent.requests().size(), 1);
+    QCOMPARE(agent.leftovers(), QList<QByteArray>());
 }
 
 void TestTransport::rendering_data()

@@ -93,6 +93,13 @@ FakeAgent& FakeAgent::replyPieces(const QList<QByteArray>& pieces, int delayMs, 
     return addStep(chunks, closeAfter);
 }
 
+FakeAgent& FakeAgent::replyThenEarly(const QJsonObject& answer, const QJsonObject& next)
+{
+    QJsonObject early = chunk(compact(next));
+    early.insert(QStringLiteral("afterPeerRead"), true);
+    return addStep(QJsonArray{chunk(compact(answer)), early}, false);
+}
+
 FakeAgent& FakeAgent::replyHuge(qint64 bytes)
 {
     return addStep(QJsonArray{QJsonObject{{QStringLiteral("huge"), static_cast<double>(bytes)}}},

@@ -54,6 +54,9 @@ public:
     // Each piece delayMs after the one before (the first delayMs after the request);
     // pieces may split a UTF-8 character. closeAfter closes once all are out.
     FakeAgent& replyPieces(const QList<QByteArray>& pieces, int delayMs, bool closeAfter = false);
+    // The answer, then `next` as soon as the peer has read the answer: an answer to a
+    // request the peer has not sent yet.
+    FakeAgent& replyThenEarly(const QJsonObject& answer, const QJsonObject& next);
     // A valid "get" answer of `bytes` bytes (fakeagent/hugeanswer.h).
     FakeAgent& replyHuge(qint64 bytes);
     // A valid "templates" answer of `bytes` bytes (fakeagent/hugeanswer.h), built

@@ -2,11 +2,15 @@
 
 #include "hugeanswer.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -41,6 +45,22 @@ QByteArray hugeBytes(const QJsonObject& chunk)
 const QByteArray floodHead = "{\"cmd\":\"getinternal\",\"fields\":[{\"attributeName\":\"big\","
                              "\"value\":\"";
 const qint64 floodBlock = 1024 * 1024;
+
+// Sends what is buffered and waits (at most a few seconds) until the peer has read
+// all of it: the kernel counts a local socket's bytes as queued until the peer
+// reads them.
+void waitUntilPeerRead(QLocalSocket& socket)
+{
+    socket.flush();
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
+    }
+    const int descriptor = static_cast<int>(socket.socketDescriptor());
+    QElapsedTimer clock;
+    clock.start();
+    int queued = 0;
+    while (ioctl(descriptor, SIOCOUTQ, &queued) == 0 && queued > 0 && clock.elapsed() < 5000) {
+    }
+}
 
 } // namespace
 
@@ -157,9 +177,17 @@ void ScriptedAgent::carryOut(QLocalSocket* socket, const QJsonObject& request)
         else
             bytes =
                 QByteArray::fromBase64(chunk.value(QStringLiteral("base64")).toString().toLatin1());
-        QTimer::singleShot(at, this, [target, bytes] {
-            if (target)
+        const bool afterPeerRead = chunk.value(QStringLiteral("afterPeerRead")).toBool();
+        QTimer::singleShot(at, this, [target, bytes, afterPeerRead] {
+            if (!target)
+                return;
+            if (!afterPeerRead) {
                 target->write(bytes);
+                return;
+            }
+            waitUntilPeerRead(*target);
+            target->write(bytes);
+            target->flush();
         });
     }
     if (step.value(QStringLiteral("close")).toBool()) {
@@ -194,6 +222,10 @@ void ScriptedAgent::recordLeftovers()
 {
     const QList<QLocalSocket*> connections = m_connections;
     for (QLocalSocket* socket : connections) {
+        // What the peer sent that the event loop has not read yet, such as a request
+        // whose sender has already gone, still counts.
+        while (socket->state() == QLocalSocket::ConnectedState && socket->waitForReadyRead(0)) {
+        }
         receive(socket);
         const QByteArray rest = socket->property(bufferProperty).toByteArray();
         if (!rest.isEmpty())

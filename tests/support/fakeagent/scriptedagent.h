@@ -18,6 +18,8 @@
 //   "chunks": [ {"delayMs": n, "base64": "..."}
 //             | {"delayMs": n, "huge": size, "form": "get" | "templates"}
 //             | {"delayMs": n, "flood": true}, ... ]
+//   A chunk with "afterPeerRead": true goes out, after its delay, only once the peer
+//   has read every byte sent before it.
 //   "close": true   close the connection once the chunks are out
 // With no chunks and no close the agent stays silent on that connection. A huge
 // chunk is an answer of that size (hugeanswer.h); a flood chunk sends an answer that
