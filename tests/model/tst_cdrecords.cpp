@@ -218,13 +218,13 @@ void TestCdRecords::writeDocumentationField()
     cdField.instance.name = "Server room";
     cdField.instance.parentTemplate.id = "3";
 
-    const QJsonObject json = cdFieldToJson(cdField);
-    QCOMPARE(json.keys(), QStringList({"attribute", "instance"}));
-    QCOMPARE(json.value("attribute").toObject(), cdField.attribute.toJson());
-    QCOMPARE(
-        compact(json.value("instance").toObject()),
-        QByteArray(
-            R"({"created":false,"id":"","name":"Server room","template":{"id":"3","name":""}})"));
+    QCOMPARE(compact(cdFieldToJson(cdField)),
+             QByteArray(R"({"attribute":{"advancedSettings":{},"attributeId":null,)"
+                        R"("attributeName":"rack","attributeScope":"","attributeType":"",)"
+                        R"("entityType":"","scriptPermission":"","updateTime":1700000000,)"
+                        R"("value":null,"valueId":null,"valueOptions":[]},"instance":)"
+                        R"({"created":false,"id":"","name":"Server room",)"
+                        R"("template":{"id":"3","name":""}}})"));
 }
 
 void TestCdRecords::readTag_data()
@@ -358,30 +358,46 @@ void TestCdRecords::shortForm_data()
     QTest::addColumn<bool>("created");
     QTest::addColumn<QString>("documentId");
     QTest::addColumn<QString>("templateId");
-    QTest::addColumn<QJsonObject>("added");
+    QTest::addColumn<QJsonObject>("expected");
     QTest::addColumn<QString>("warning");
 
+    // The field's own short form, then what addresses the document.
     QTest::newRow("instantiated document")
         << true << "12"
-        << "3" << object("{'documentId':12,'templateId':3}") << "";
+        << "3"
+        << object("{'attributeId':44,'documentId':12,'entityType':'','templateId':3,"
+                  "'value':'B2','valueId':null}")
+        << "";
     QTest::newRow("instantiated, id not a number")
         << true << "x"
-        << "3" << object("{'documentId':0,'templateId':3}") << "";
-    QTest::newRow("instantiated, no ids") << true << ""
-                                          << "" << object("{'documentId':0,'templateId':0}") << "";
+        << "3"
+        << object("{'attributeId':44,'documentId':0,'entityType':'','templateId':3,"
+                  "'value':'B2','valueId':null}")
+        << "";
+    QTest::newRow("instantiated, no ids")
+        << true << ""
+        << ""
+        << object("{'attributeId':44,'documentId':0,'entityType':'','templateId':0,"
+                  "'value':'B2','valueId':null}")
+        << "";
     QTest::newRow("new document of a template")
         << false << ""
-        << "3" << object("{'templateId':3,'documentName':'Server room'}") << "";
+        << "3"
+        << object("{'attributeId':44,'documentName':'Server room','entityType':'',"
+                  "'templateId':3,'value':'B2','valueId':null}")
+        << "";
     QTest::newRow("no ids at all")
         << false << ""
-        << "" << QJsonObject() << "CDCFAttribute: Unable to retrieve correct template/document ID";
+        << "" << object("{'attributeId':44,'entityType':'','value':'B2','valueId':null}")
+        << "CDCFAttribute: Unable to retrieve correct template/document ID";
     QTest::newRow("id of a document not instantiated")
         << false << "12"
-        << "3" << QJsonObject()
+        << "3" << object("{'attributeId':44,'entityType':'','value':'B2','valueId':null}")
         << "CDCFAttribute: detected not null docId for not instantiated doc";
     QTest::newRow("id of a document not instantiated, no template")
         << false << "12"
-        << "" << QJsonObject() << "CDCFAttribute: detected not null docId for not instantiated doc";
+        << "" << object("{'attributeId':44,'entityType':'','value':'B2','valueId':null}")
+        << "CDCFAttribute: detected not null docId for not instantiated doc";
 }
 
 void TestCdRecords::shortForm()
@@ -389,7 +405,7 @@ void TestCdRecords::shortForm()
     QFETCH(bool, created);
     QFETCH(QString, documentId);
     QFETCH(QString, templateId);
-    QFETCH(QJsonObject, added);
+    QFETCH(QJsonObject, expected);
     QFETCH(QString, warning);
 
     CDCFAttribute cdField;
@@ -400,10 +416,6 @@ void TestCdRecords::shortForm()
     cdField.instance.id = documentId;
     cdField.instance.name = "Server room";
     cdField.instance.parentTemplate.id = templateId;
-
-    QJsonObject expected = cdField.attribute.toJsonShortFormat();
-    for (auto it = added.constBegin(); it != added.constEnd(); ++it)
-        expected.insert(it.key(), it.value());
 
     MessageRecorder recorder;
     MessageRecorder::messages.clear();

@@ -1,7 +1,6 @@
 #include "cfoperation.h"
 #include "modeltesthelpers.h"
 
-#include <QJsonArray>
 #include <QtTest>
 
 #include <functional>
@@ -74,7 +73,8 @@ private slots:
     void writeAllLists_data();
     void writeAllLists();
     void moveAssignment();
-    void twoStepWriteRequest();
+    void movedAnswerWrittenBack_data();
+    void movedAnswerWrittenBack();
 };
 
 void TestCfOperation::defaults()
@@ -481,19 +481,35 @@ void TestCfOperation::writeRequest()
 void TestCfOperation::writeAllLists_data()
 {
     QTest::addColumn<bool>("displayForm");
-    QTest::newRow("request form") << false;
-    QTest::newRow("display form") << true;
+    QTest::addColumn<QByteArray>("device");
+
+    // Only the device elements have two forms.
+    QTest::newRow("request form")
+        << false
+        << QByteArray(R"({"assetId":"","assetSerialNumber":"","assetStatus":"",)"
+                      R"("assignToDeviceUser":true,"customFieldValues":[],"endOfLifeDate":"",)"
+                      R"("expectedLifetime":"","id":5,"name":"printer","purchaseAmount":0,)"
+                      R"("purchaseDate":"","relation":"","role":"","warrantyEndDate":"",)"
+                      R"("warrantyStartDate":""})");
+    QTest::newRow("display form")
+        << true
+        << QByteArray(R"({"assetId":"","assetSerialNumber":"","assetStatus":"",)"
+                      R"("endOfLifeDate":"","expectedLifetime":"","id":5,"name":"printer",)"
+                      R"("purchaseAmount":0,"purchaseDate":"","relation":"","role":"",)"
+                      R"("warrantyEndDate":"","warrantyStartDate":""})");
 }
 
 void TestCfOperation::writeAllLists()
 {
     QFETCH(bool, displayForm);
+    QFETCH(QByteArray, device);
 
     CFOperation message;
     message.cmd = CFOperation::OperationTypeUnmanagedNew;
     message.secureChainToken = "tok";
     CFAttribute field;
     field.attributeName = "serial";
+    field.updateTime = 1700000000;
     message.fields = {field, field};
     CDTemplate cdTemplate;
     cdTemplate.id = "3";
@@ -503,26 +519,35 @@ void TestCfOperation::writeAllLists()
     instance.created = true;
     message.instances = {instance};
     CDCFAttribute cdField;
+    cdField.attribute.attributeName = "rack";
+    cdField.attribute.updateTime = 1700000000;
     cdField.instance = instance;
     message.cdFields = {cdField};
     CFDeviceTag tag;
     tag.name = "prod";
     message.cfTags = {tag};
-    CFUnmanagedDevice device;
-    device.name = QString("printer");
-    device.id = 5;
-    message.cfUnmanagedDevices = {device};
+    CFUnmanagedDevice unmanaged;
+    unmanaged.name = QString("printer");
+    unmanaged.id = 5;
+    unmanaged.assignToDeviceUser = true;
+    message.cfUnmanagedDevices = {unmanaged};
 
-    const QJsonObject json = message.toJson(displayForm);
-    QCOMPARE(json.keys(),
-             QStringList({"cdFields", "cfTags", "cfUnmanagedDevices", "cmd", "cmdParams", "fields",
-                          "instances", "res", "secureChainToken", "templates"}));
-    QCOMPARE(json.value("fields").toArray(), QJsonArray({field.toJson(), field.toJson()}));
-    QCOMPARE(json.value("templates").toArray(), QJsonArray({templateToJson(cdTemplate)}));
-    QCOMPARE(json.value("instances").toArray(), QJsonArray({instanceToJson(instance)}));
-    QCOMPARE(json.value("cdFields").toArray(), QJsonArray({cdFieldToJson(cdField)}));
-    QCOMPARE(json.value("cfTags").toArray(), QJsonArray({tagToJson(tag)}));
-    QCOMPARE(json.value("cfUnmanagedDevices").toArray(), QJsonArray({device.toJson(displayForm)}));
+    const QByteArray serial =
+        R"({"advancedSettings":{},"attributeId":null,"attributeName":"serial",)"
+        R"("attributeScope":"","attributeType":"","entityType":"","scriptPermission":"",)"
+        R"("updateTime":1700000000,"value":null,"valueId":null,"valueOptions":[]})";
+    const QByteArray document =
+        R"({"created":true,"id":"12","name":"","template":{"id":"","name":""}})";
+    const QByteArray expected =
+        R"({"cdFields":[{"attribute":{"advancedSettings":{},"attributeId":null,)"
+        R"("attributeName":"rack","attributeScope":"","attributeType":"","entityType":"",)"
+        R"("scriptPermission":"","updateTime":1700000000,"value":null,"valueId":null,)"
+        R"("valueOptions":[]},"instance":)" +
+        document + R"(}],"cfTags":[{"id":0,"name":"prod"}],"cfUnmanagedDevices":[)" + device +
+        R"(],"cmd":"unmanaged-new","cmdParams":[],"fields":[)" + serial + "," + serial +
+        R"(],"instances":[)" + document +
+        R"(],"res":0,"secureChainToken":"tok","templates":[{"id":"3","name":""}]})";
+    QCOMPARE(compact(message.toJson(displayForm)), expected);
 }
 
 void TestCfOperation::moveAssignment()
@@ -567,31 +592,72 @@ void TestCfOperation::moveAssignment()
     QCOMPARE(target.cfTags.size(), 3);
 }
 
-void TestCfOperation::twoStepWriteRequest()
+void TestCfOperation::movedAnswerWrittenBack_data()
 {
-    // The write request is the lookup answer with its word and one list
-    // replaced: it carries the answer's (missing) token, not the environment's.
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("answer without token")
+        << object("{'cmd':'tag-getlist-available-internal','cmdParams':['p'],'res':0,"
+                  "'cfTags':[{'id':17,'name':'Prod','creatTime':1},{'id':18,'name':'Test'}],"
+                  "'templates':[{'id':'1','name':'t'}]}")
+        << QByteArray(R"({"cfTags":[{"id":17,"name":"Prod"},{"id":18,"name":"Test"}],)"
+                      R"("cmd":"tag-getlist-available-internal","cmdParams":["p"],"res":0,)"
+                      R"("secureChainToken":"","templates":[{"id":"1","name":"t"}]})");
+    QTest::newRow("token, res and errorText")
+        << object("{'cmd':'docs-getbyname-internal','res':2,'errorText':'agent note',"
+                  "'secureChainToken':'agent-token','cmdParams':['a',''],"
+                  "'instances':[{'id':'31','name':'Main hall','created':true,"
+                  "'template':{'id':'7'}}],"
+                  "'cdFields':[{'attribute':{'attributeName':'Rack','value':'B2',"
+                  "'updateTime':60,'attributeId':4},'instance':{'id':'31','created':true}}]}")
+        << QByteArray(R"({"cdFields":[{"attribute":{"advancedSettings":{},"attributeId":4,)"
+                      R"("attributeName":"rack","attributeScope":"","attributeType":"",)"
+                      R"("entityType":"","scriptPermission":"","updateTime":60,"value":"B2",)"
+                      R"("valueOptions":[]},"instance":{"created":true,"id":"31","name":"",)"
+                      R"("template":{"id":"","name":""}}}],"cmd":"docs-getbyname-internal",)"
+                      R"("cmdParams":["a",""],"errorText":"agent note","instances":[)"
+                      R"({"created":true,"id":"31","name":"Main hall","template":{"id":"7",)"
+                      R"("name":""}}],"res":2,"secureChainToken":"agent-token"})");
+    QTest::newRow("fields and devices")
+        << object("{'cmd':'unmanaged-get','secureChainToken':'t',"
+                  "'fields':[{'attributeName':'Flag','attributeType':'checkbox','value':true,"
+                  "'valueId':9}],'cfUnmanagedDevices':[{'id':4,'name':'dev'}]}")
+        << QByteArray(R"({"cfUnmanagedDevices":[{"assetId":"","assetSerialNumber":"",)"
+                      R"("assetStatus":"","customFieldValues":[],"endOfLifeDate":"",)"
+                      R"("expectedLifetime":"","id":4,"name":"dev","purchaseAmount":0,)"
+                      R"("purchaseDate":"","relation":"","role":"","warrantyEndDate":"",)"
+                      R"("warrantyStartDate":""}],"cmd":"unmanaged-get","cmdParams":[],)"
+                      R"("fields":[{"advancedSettings":{},"attributeName":"flag",)"
+                      R"("attributeScope":"","attributeType":"CHECKBOX","entityType":"",)"
+                      R"("scriptPermission":"","updateTime":0,"value":true,"valueId":9,)"
+                      R"("valueOptions":[]}],"res":0,"secureChainToken":"t"})");
+}
+
+void TestCfOperation::movedAnswerWrittenBack()
+{
+    QFETCH(QJsonObject, answer);
+    QFETCH(QByteArray, expected);
+
+    // A request that takes over a decoded answer writes what the answer brought,
+    // its missing token included, and nothing of its own.
     const QByteArray environmentToken("from-env");
     TokenEnvironment environment(&environmentToken);
-
     CFOperation request;
-    request.cmd = CFOperation::OperationTypeTagGetListAvailableInternal;
+    request.cmd = CFOperation::OperationTypeGet;
+    request.res = 9;
+    request.errorText = "mine";
+    request.cmdParams = QStringList{"old"};
+    request.fields = {CFAttribute()};
+    request.templates = {CDTemplate()};
+    request.instances = {CDInstance()};
+    request.cdFields = {CDCFAttribute()};
+    request.cfTags = {CFDeviceTag()};
+    request.cfUnmanagedDevices = {CFUnmanagedDevice()};
     QCOMPARE(request.secureChainToken, QString("from-env"));
 
-    request = CFOperation::fromJson(
-        object("{'cmd':'tag-getlist-available-internal','cmdParams':['p'],'res':0,"
-               "'cfTags':[{'id':17,'name':'Prod','creatTime':1},{'id':18,'name':'Test'}],"
-               "'templates':[{'id':'1','name':'t'}]}"));
-    CFDeviceTag wanted;
-    wanted.name = "prod";
-    const int index = request.cfTags.indexOf(wanted);
-    QCOMPARE(index, 0);
-    request.cmd = CFOperation::OperationTypeTagSet;
-    request.cfTags = {request.cfTags.at(index)};
-
-    QCOMPARE(compact(request.toJson(false)),
-             QByteArray(R"({"cfTags":[{"id":17,"name":"Prod"}],"cmd":"tag-set","cmdParams":["p"],)"
-                        R"("res":0,"secureChainToken":"","templates":[{"id":"1","name":"t"}]})"));
+    request = CFOperation::fromJson(answer);
+    QCOMPARE(compact(request.toJson(false)), expected);
 }
 
 QTEST_APPLESS_MAIN(TestCfOperation)
