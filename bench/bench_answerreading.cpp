@@ -5,8 +5,8 @@
 //
 //   bench_answerreading [size in MB ...]      (default: 1 4 9 13 20)
 
+#include "agentconnection.h"
 #include "fakeagent/hugeanswer.h"
-#include "ipctransport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,10 +23,12 @@
 
 namespace {
 
-using Reader = std::function<QJsonObject(QLocalSocket&, QTextStream&)>;
+using Reader = std::function<QJsonObject(QLocalSocket&)>;
 
-QJsonObject reparseEveryPass(QLocalSocket& socket, QTextStream& stream)
+QJsonObject reparseEveryPass(QLocalSocket& socket)
 {
+    QTextStream stream(&socket);
+    stream.setCodec(QTextCodec::codecForName("UTF-8"));
     QByteArray buffer;
     QJsonObject result;
     for (int pass = 1; pass <= 60; ++pass) {
@@ -41,9 +43,10 @@ QJsonObject reparseEveryPass(QLocalSocket& socket, QTextStream& stream)
     return result;
 }
 
-QJsonObject incrementalFraming(QLocalSocket& socket, QTextStream& stream)
+QJsonObject incrementalFraming(QLocalSocket& socket)
 {
-    return CFAdaptor::readFullSocketResponseSync(socket, stream);
+    CFAdaptor::Utf8Decoding decoding;
+    return CFAdaptor::readFullSocketResponseSync(socket, decoding);
 }
 
 // The reader may give up and close before the answer is out: the writer then gets
@@ -70,13 +73,11 @@ void measure(const char* name, const Reader& read, const QByteArray& answer)
     }
     QLocalSocket socket;
     socket.setSocketDescriptor(pair[0], QLocalSocket::ConnectedState, QIODevice::ReadWrite);
-    QTextStream stream(&socket);
-    stream.setCodec(QTextCodec::codecForName("UTF-8"));
 
     std::thread writer([&] { writeAll(pair[1], answer); });
     QElapsedTimer clock;
     clock.start();
-    const QJsonObject result = read(socket, stream);
+    const QJsonObject result = read(socket);
     const qint64 elapsed = clock.elapsed();
     socket.abort();
     writer.join();

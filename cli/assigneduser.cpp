@@ -5,7 +5,7 @@ namespace CFAdaptor {
 
 using namespace Steps;
 
-CFResult ipcUserSet(const QString& email, OutFormat format)
+CFResult ipcUserSet(const QString& email, OutFormat format, AgentConnection&& agent)
 {
     if (email.isEmpty())
         return {1, QStringLiteral("User email is mandatory parameter")};
@@ -13,6 +13,7 @@ CFResult ipcUserSet(const QString& email, OutFormat format)
     if (!checkEmailAddress(email, error))
         return {1, error};
     return renderedRead(
+        agent,
         [&] {
             CFOperation req = request(CFOperation::OperationTypeUserSet);
             req.cmdParams.append(email);

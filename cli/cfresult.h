@@ -9,14 +9,3 @@ struct CFResult
     int code = 0;
     QString text;
 };
-
-namespace CFAdaptor {
-
-// How a handler renders the agent's answer; the command line always passes OutFormatText.
-enum OutFormat
-{
-    OutFormatText = 0,
-    OutFormatJson = 1
-};
-
-} // namespace CFAdaptor

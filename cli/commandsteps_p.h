@@ -4,7 +4,8 @@
 // request, the refusals of an answer, and the two result rules. A handler says only
 // what differs: its requests, its checks and which rule gives its result.
 
-#include "agentexchange.h"
+#include "agentconnection.h"
+#include "answerrendering.h"
 #include "cfresult.h"
 #include "customfieldsadaptor.h"
 
@@ -14,16 +15,15 @@
 namespace CFAdaptor {
 namespace Steps {
 
-// Opens the command's one connection on the handler's stack and runs body(socket)
-// on it; a connection that fails ends the command before anything is sent.
+// Opens the command's one connection and runs body(agent) on it; a connection that
+// fails ends the command before anything is sent.
 template<typename Body>
-CFResult onAgentConnection(Body body)
+CFResult onAgentConnection(AgentConnection& agent, Body body)
 {
-    AgentSocket socket;
-    const CFResult connected = connectToAgent(socket);
+    const CFResult connected = agent.open();
     if (connected.code != 0)
         return connected;
-    return body(socket);
+    return body(agent);
 }
 
 // A request with only its command word set (and the token of the environment).
@@ -137,6 +137,13 @@ inline void nullValues(QList<CDCFAttribute>& fields)
         field.attribute.clearValue();
 }
 
+// The rendered rule: code 1 when answer.res != 0, else 0, with the rendered text.
+inline CFResult renderedResult(CFOperation& answer, OutFormat format,
+                               const QString& mode = QString())
+{
+    return CFResult{answer.res != 0 ? 1 : 0, renderAnswer(answer, format, mode)};
+}
+
 // The error-text rule: the refusal that refused(answer) gives, else code 0 with the
 // rendered answer.
 template<typename Refusal>
@@ -148,24 +155,26 @@ CFResult checkedResult(CFOperation& answer, Refusal refused, OutFormat format)
     return CFResult{0, renderAnswer(answer, format)};
 }
 
-// One request on a connection of its own and its answer by the rendered rule.
+// One request on the command's connection and its answer by the rendered rule.
 // The request is built once connected, as every handler does.
 template<typename BuildRequest>
-CFResult renderedRead(BuildRequest buildRequest, OutFormat format, const QString& mode = QString())
+CFResult renderedRead(AgentConnection& agent, BuildRequest buildRequest, OutFormat format,
+                      const QString& mode = QString())
 {
-    return onAgentConnection([&](AgentSocket& socket) {
-        CFOperation answer = exchange(socket, buildRequest());
+    return onAgentConnection(agent, [&](AgentConnection& connection) {
+        CFOperation answer = connection.exchange(buildRequest());
         return renderedResult(answer, format, mode);
     });
 }
 
-// One request on a connection of its own and its answer by the error-text rule,
+// One request on the command's connection and its answer by the error-text rule,
 // refused(answer) giving the checks of the command.
 template<typename BuildRequest, typename Refusal>
-CFResult checkedRead(BuildRequest buildRequest, Refusal refused, OutFormat format)
+CFResult checkedRead(AgentConnection& agent, BuildRequest buildRequest, Refusal refused,
+                     OutFormat format)
 {
-    return onAgentConnection([&](AgentSocket& socket) {
-        CFOperation answer = exchange(socket, buildRequest());
+    return onAgentConnection(agent, [&](AgentConnection& connection) {
+        CFOperation answer = connection.exchange(buildRequest());
         return checkedResult(answer, refused, format);
     });
 }

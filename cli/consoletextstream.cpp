@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-ConsoleTextStream::ConsoleTextStream(FILE* target, bool directOut)
-    : QTextStream(target, QIODevice::WriteOnly), target(target), directOut(directOut)
+ConsoleTextStream::ConsoleTextStream(FILE* target)
+    : QTextStream(target, QIODevice::WriteOnly), m_target(target)
 {}
 
 // The base destructor flushes what was written.
@@ -16,10 +16,10 @@ bool ConsoleTextStream::finish(QString& why)
 {
     flush();
     errno = 0;
-    const bool flushed = std::fflush(target) == 0;
+    const bool flushed = std::fflush(m_target) == 0;
     const int flushError = errno;
     // The C stream's error mark also keeps a failure of an earlier writer to it.
-    if (status() == QTextStream::Ok && flushed && !std::ferror(target))
+    if (status() == QTextStream::Ok && flushed && !std::ferror(m_target))
         return true;
     const auto* file = qobject_cast<const QFileDevice*>(device());
     if (file && file->error() != QFileDevice::NoError)

@@ -7,12 +7,11 @@
 
 // The stream through which the entry writes the one result text of a run. It writes
 // exactly as a plain QTextStream on the C stream (locale encoding); the text goes out
-// at finish(), or when the stream is destroyed. directOut records "--direct-out",
-// which only matters on consoles that are not byte streams, so it changes nothing here.
+// at finish(), or when the stream is destroyed.
 class ConsoleTextStream : public QTextStream
 {
 public:
-    ConsoleTextStream(FILE* target, bool directOut);
+    explicit ConsoleTextStream(FILE* target);
     ~ConsoleTextStream() override;
 
     ConsoleTextStream(const ConsoleTextStream&) = delete;
@@ -23,6 +22,6 @@ public:
     // before (such as the help text), could not be written.
     bool finish(QString& why);
 
-    FILE* const target;
-    const bool directOut;
+private:
+    FILE* const m_target;
 };

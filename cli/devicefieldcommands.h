@@ -1,30 +1,29 @@
 #pragma once
 
+#include "agentconnection.h"
 #include "cfresult.h"
+#include "outformat.h"
 
 #include <QString>
 
-class QLocalSocket;
-
 namespace CFAdaptor {
 
-struct CFAttribute;
+// Every command takes the connection it runs on last, not yet open: the agent's own
+// unless a test gives another.
 
 // Reads (devicefieldreads.cpp)
-CFResult ipcGetCF(const QString& name, OutFormat format);
-CFResult ipcOptionsCF(const QString& name, OutFormat format);
-CFResult ipcInfo(const QString& name, OutFormat format);
-CFResult ipcGetAll(OutFormat format, QString mode);
-CFResult ipcTemplatesCF(OutFormat format, QString mode);
-CFResult ipcDocumentsCF(const QString& templateIdOrName, OutFormat format, QString mode);
+CFResult ipcGetCF(const QString& name, OutFormat format,
+                  AgentConnection&& agent = AgentConnection());
+CFResult ipcOptionsCF(const QString& name, OutFormat format,
+                      AgentConnection&& agent = AgentConnection());
+CFResult ipcInfo(const QString& name, OutFormat format,
+                 AgentConnection&& agent = AgentConnection());
+CFResult ipcGetAll(OutFormat format, QString mode, AgentConnection&& agent = AgentConnection());
 
-// Writes (devicefieldwrites.cpp)
-CFResult ipcSetCF(const QString& name, const QString& value, OutFormat format);
-CFResult ipcClearCF(const QString& name, OutFormat format);
-// Lookup, permission and scope checks, compute value and validation before a write;
-// on success `record` is the agent's definition carrying the validated value.
-CFResult ipcCheckCF(QLocalSocket& socket, CFAttribute& record, QString value);
-// Replaces a "__name__" value by the named field's current value text.
-CFResult ipcGetComputeField(QLocalSocket& socket, QString& value, bool& computed);
+// Writes (devicefieldwrites.cpp), on the pre-write check of prewritecheck.h
+CFResult ipcSetCF(const QString& name, const QString& value, OutFormat format,
+                  AgentConnection&& agent = AgentConnection());
+CFResult ipcClearCF(const QString& name, OutFormat format,
+                    AgentConnection&& agent = AgentConnection());
 
 } // namespace CFAdaptor

@@ -7,18 +7,19 @@ using namespace Steps;
 
 namespace {
 
-CFResult tagList(CFOperation::OperationType cmd, OutFormat format)
+CFResult tagList(AgentConnection& agent, CFOperation::OperationType cmd, OutFormat format)
 {
-    return checkedRead([&] { return request(cmd); }, refusedByAgent, format);
+    return checkedRead(
+        agent, [&] { return request(cmd); }, refusedByAgent, format);
 }
 
 // Searches the list that `listCmd` asks for and sends the tag found back as `writeCmd`.
-CFResult tagWrite(CFOperation::OperationType listCmd, CFOperation::OperationType writeCmd,
-                  const QString& name, OutFormat format)
+CFResult tagWrite(AgentConnection& agent, CFOperation::OperationType listCmd,
+                  CFOperation::OperationType writeCmd, const QString& name, OutFormat format)
 {
-    return onAgentConnection([&](AgentSocket& socket) {
+    return onAgentConnection(agent, [&](AgentConnection& connection) {
         CFOperation operation = request(listCmd);
-        operation = exchange(socket, operation);
+        operation = connection.exchange(operation);
         const CFResult refused =
             refusedAnswer(operation, operation.cfTags, QStringLiteral("Undefined field"));
         if (refused.code != 0)
@@ -37,7 +38,7 @@ CFResult tagWrite(CFOperation::OperationType listCmd, CFOperation::OperationType
         const CFDeviceTag tag = operation.cfTags.at(found);
         operation.cmd = writeCmd;
         operation.cfTags = {tag};
-        CFOperation answer = exchange(socket, operation);
+        CFOperation answer = connection.exchange(operation);
         if (format != OutFormatJson)
             nullValues(answer.fields);
         return renderedResult(answer, format);
@@ -46,25 +47,25 @@ CFResult tagWrite(CFOperation::OperationType listCmd, CFOperation::OperationType
 
 } // namespace
 
-CFResult ipcTagGet(OutFormat format)
+CFResult ipcTagGet(OutFormat format, AgentConnection&& agent)
 {
-    return tagList(CFOperation::OperationTypeTagGetListAssigned, format);
+    return tagList(agent, CFOperation::OperationTypeTagGetListAssigned, format);
 }
 
-CFResult ipcTagGetAll(OutFormat format)
+CFResult ipcTagGetAll(OutFormat format, AgentConnection&& agent)
 {
-    return tagList(CFOperation::OperationTypeTagGetListAvailable, format);
+    return tagList(agent, CFOperation::OperationTypeTagGetListAvailable, format);
 }
 
-CFResult ipcTagSet(const QString& name, OutFormat format)
+CFResult ipcTagSet(const QString& name, OutFormat format, AgentConnection&& agent)
 {
-    return tagWrite(CFOperation::OperationTypeTagGetListAvailableInternal,
+    return tagWrite(agent, CFOperation::OperationTypeTagGetListAvailableInternal,
                     CFOperation::OperationTypeTagSet, name, format);
 }
 
-CFResult ipcTagClear(const QString& name, OutFormat format)
+CFResult ipcTagClear(const QString& name, OutFormat format, AgentConnection&& agent)
 {
-    return tagWrite(CFOperation::OperationTypeTagGetListAssignedInternal,
+    return tagWrite(agent, CFOperation::OperationTypeTagGetListAssignedInternal,
                     CFOperation::OperationTypeTagClear, name, format);
 }
 

@@ -35,12 +35,12 @@ CFResult changeValue(CFAttribute& record, const QString* value)
     return {};
 }
 
-CFResult writeField(const WriteWords& words, const CDInstance& document, const QString& name,
-                    const QString* value, OutFormat format)
+CFResult writeField(AgentConnection& agent, const WriteWords& words, const CDInstance& document,
+                    const QString& name, const QString* value, OutFormat format)
 {
-    return onAgentConnection([&](AgentSocket& socket) {
+    return onAgentConnection(agent, [&](AgentConnection& connection) {
         CFOperation operation = documentFieldRequest(words.lookup, document, name);
-        operation = exchange(socket, operation);
+        operation = connection.exchange(operation);
         const CFResult refused = refusedWriteAnswer(operation, operation.cdFields);
         if (refused.code != 0)
             return refused;
@@ -56,7 +56,7 @@ CFResult writeField(const WriteWords& words, const CDInstance& document, const Q
             return changed;
         operation.cdFields.append(record);
 
-        CFOperation answer = exchange(socket, operation);
+        CFOperation answer = connection.exchange(operation);
         if (format != OutFormatJson)
             nullValues(answer.cdFields);
         return renderedResult(answer, format);
@@ -66,29 +66,31 @@ CFResult writeField(const WriteWords& words, const CDInstance& document, const Q
 } // namespace
 
 CFResult ipcISetByDocumentNameCF(const QString& templateIdOrName, const QString& documentName,
-                                 const QString& name, const QString& value, OutFormat format)
+                                 const QString& name, const QString& value, OutFormat format,
+                                 AgentConnection&& agent)
 {
-    return writeField(setByDocumentName, byDocumentName(templateIdOrName, documentName), name,
-                      &value, format);
+    return writeField(agent, setByDocumentName, byDocumentName(templateIdOrName, documentName),
+                      name, &value, format);
 }
 
 CFResult ipcISetByTemplateNameCF(const QString& templateIdOrName, const QString& name,
-                                 const QString& value, OutFormat format)
+                                 const QString& value, OutFormat format, AgentConnection&& agent)
 {
-    return writeField(setByTemplateName, byTemplate(templateIdOrName), name, &value, format);
+    return writeField(agent, setByTemplateName, byTemplate(templateIdOrName), name, &value, format);
 }
 
 CFResult ipcIClearByDocumentNameCF(const QString& templateIdOrName, const QString& documentName,
-                                   const QString& name, OutFormat format)
+                                   const QString& name, OutFormat format, AgentConnection&& agent)
 {
-    return writeField(clearByDocumentName, byDocumentName(templateIdOrName, documentName), name,
-                      nullptr, format);
+    return writeField(agent, clearByDocumentName, byDocumentName(templateIdOrName, documentName),
+                      name, nullptr, format);
 }
 
 CFResult ipcIClearByTemplateNameCF(const QString& templateIdOrName, const QString& name,
-                                   OutFormat format)
+                                   OutFormat format, AgentConnection&& agent)
 {
-    return writeField(clearByTemplateName, byTemplate(templateIdOrName), name, nullptr, format);
+    return writeField(agent, clearByTemplateName, byTemplate(templateIdOrName), name, nullptr,
+                      format);
 }
 
 } // namespace CFAdaptor

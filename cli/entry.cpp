@@ -53,9 +53,9 @@ bool buildInfoText(const QString& word, QString& text)
 // out. The text goes in slices, each encoded and written before the next, so that a
 // long answer's text is never held a second time, encoded whole. The stream's
 // encoder keeps a character split between two slices.
-bool writeLine(FILE* target, bool directOut, const QString& text, QString& why)
+bool writeLine(FILE* target, const QString& text, QString& why)
 {
-    ConsoleTextStream stream(target, directOut);
+    ConsoleTextStream stream(target);
     for (int at = 0; at < text.size(); at += resultSliceLength)
         stream << text.midRef(at, resultSliceLength);
     stream << "\n";
@@ -77,17 +77,16 @@ QString failureText(const CFResult& result)
 // Writes the result and gives the exit status. A result that cannot be printed is a
 // failure, said on standard error, even when the agent has carried the command out;
 // when standard error cannot be written either, the exit status alone says it.
-int writeResult(const CFResult& result, bool directOut)
+int writeResult(const CFResult& result)
 {
     QString why;
     if (result.code == 0) {
-        if (writeLine(stdout, directOut, result.text, why))
+        if (writeLine(stdout, result.text, why))
             return 0;
-        writeLine(stderr, directOut, QStringLiteral("Unable to write the result: %1").arg(why),
-                  why);
+        writeLine(stderr, QStringLiteral("Unable to write the result: %1").arg(why), why);
         return 1;
     }
-    writeLine(stderr, directOut, failureText(result), why);
+    writeLine(stderr, failureText(result), why);
     return 1;
 }
 
@@ -113,15 +112,15 @@ int utf8main(int argc, char** argv)
     if (argc > 1) {
         QString text;
         if (buildInfoText(QString::fromLatin1(argv[1]), text))
-            return writeResult(CFResult{0, text}, false);
+            return writeResult(CFResult{0, text});
     }
 
     const InheritedSigpipe sigpipe;
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     // Only meaningful for consoles that are not byte streams; dropped wherever it stands.
-    const bool directOut = args.removeAll(QLatin1String(directOutSwitch)) > 0;
+    args.removeAll(QLatin1String(directOutSwitch));
     const CFResult result = CFAdaptor::parseCLIArgumentsAndSTDIN(args);
     sigpipe.restore();
-    return writeResult(result, directOut);
+    return writeResult(result);
 }

@@ -1,5 +1,5 @@
 #include "commandsteps_p.h"
-#include "devicefieldcommands.h"
+#include "prewritecheck.h"
 #include "unmanageddevicecommands.h"
 
 #include <QJsonArray>
@@ -98,10 +98,10 @@ QString checkedText(const CFAttribute& field)
 // Each custom field checked and validated by the agent's definition, in order, on the
 // command's connection; the first refusal ends the command. On success each record
 // is the agent's definition carrying the validated value.
-CFResult checkCustomFields(QLocalSocket& socket, QList<CFAttribute>& fields)
+CFResult checkCustomFields(AgentConnection& agent, QList<CFAttribute>& fields)
 {
     for (CFAttribute& field : fields) {
-        const CFResult checked = ipcCheckCF(socket, field, checkedText(field));
+        const CFResult checked = ipcCheckCF(agent, field, checkedText(field));
         if (checked.code != 0)
             return checked;
     }
@@ -170,29 +170,29 @@ QString indentedDevices(const QList<CFUnmanagedDevice>& devices)
 
 } // namespace
 
-CFResult ipcUnmanagedDeviceNew(const QString& json, OutFormat format)
+CFResult ipcUnmanagedDeviceNew(const QString& json, OutFormat format, AgentConnection&& agent)
 {
     // Connected first: without the agent even a malformed text fails to connect.
-    return onAgentConnection([&](AgentSocket& socket) {
+    return onAgentConnection(agent, [&](AgentConnection& connection) {
         QJsonObject inputJson;
         CFUnmanagedDevice device;
         const CFResult read = readDevice(json, refusedNewDevice, inputJson, device);
         if (read.code != 0)
             return read;
-        const CFResult checked = checkCustomFields(socket, device.customFieldValues);
+        const CFResult checked = checkCustomFields(connection, device.customFieldValues);
         if (checked.code != 0)
             return checked;
 
         CFOperation create = request(CFOperation::OperationTypeUnmanagedNew);
         create.cfUnmanagedDevices.append(device);
-        CFOperation answer = exchange(socket, create);
+        CFOperation answer = connection.exchange(create);
         return checkedResult(answer, refusedByAgent, format);
     });
 }
 
-CFResult ipcUnmanagedDeviceSet(const QString& json, OutFormat format)
+CFResult ipcUnmanagedDeviceSet(const QString& json, OutFormat format, AgentConnection&& agent)
 {
-    return onAgentConnection([&](AgentSocket& socket) {
+    return onAgentConnection(agent, [&](AgentConnection& connection) {
         QJsonObject inputJson;
         CFUnmanagedDevice input;
         const CFResult read = readDevice(json, refusedUpdate, inputJson, input);
@@ -203,14 +203,14 @@ CFResult ipcUnmanagedDeviceSet(const QString& json, OutFormat format)
         CFUnmanagedDevice byId;
         byId.id = input.id;
         operation.cfUnmanagedDevices.append(byId);
-        CFOperation lookup = exchange(socket, operation);
+        CFOperation lookup = connection.exchange(operation);
         const CFResult unknown = refusedAnswer(
             lookup, lookup.cfUnmanagedDevices,
             QStringLiteral("Unmanaged device with ID %1 not found").arg(QString::number(input.id)));
         if (unknown.code != 0)
             return unknown;
 
-        const CFResult checked = checkCustomFields(socket, input.customFieldValues);
+        const CFResult checked = checkCustomFields(connection, input.customFieldValues);
         if (checked.code != 0)
             return checked;
         CFUnmanagedDevice stored = lookup.cfUnmanagedDevices.first();
@@ -221,15 +221,15 @@ CFResult ipcUnmanagedDeviceSet(const QString& json, OutFormat format)
         // the environment's token and nothing else of the answer.
         operation.cmd = CFOperation::OperationTypeUnmanagedSet;
         operation.cfUnmanagedDevices = {stored};
-        CFOperation answer = exchange(socket, operation);
+        CFOperation answer = connection.exchange(operation);
         return checkedResult(answer, refusedByAgent, format);
     });
 }
 
 CFResult ipcUnmanagedDeviceGet(const QString& role, const QString& relation, const QString& id,
-                               OutFormat)
+                               OutFormat, AgentConnection&& agent)
 {
-    return onAgentConnection([&](AgentSocket& socket) {
+    return onAgentConnection(agent, [&](AgentConnection& connection) {
         CFOperation search = request(CFOperation::OperationTypeUnmanagedGet);
         if (!role.isEmpty() || !relation.isEmpty() || !id.isEmpty()) {
             CFUnmanagedDevice filter;
@@ -239,7 +239,7 @@ CFResult ipcUnmanagedDeviceGet(const QString& role, const QString& relation, con
             filter.id = static_cast<int>(static_cast<quint32>(id.toLongLong(nullptr, 10)));
             search.cfUnmanagedDevices.append(filter);
         }
-        CFOperation answer = exchange(socket, search);
+        CFOperation answer = connection.exchange(search);
         const CFResult refused = refusedByAgent(answer);
         if (refused.code != 0)
             return refused;

@@ -15,8 +15,8 @@
 //   and "keys" and "values" leave no "=" in what they keep; rendering never changes
 //   the answer.
 
-#include "agentexchange.h"
 #include "answercollector.h"
+#include "answerrendering.h"
 #include "cfoperation.h"
 #include "fuzzsupport.h"
 

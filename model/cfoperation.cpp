@@ -98,24 +98,6 @@ CFOperation::CFOperation()
       secureChainToken(QString::fromLocal8Bit(qgetenv("DRAVIK_SECURE_CHAIN_TOKEN")))
 {}
 
-CFOperation& CFOperation::operator=(CFOperation&& other)
-{
-    if (this == &other)
-        return *this;
-    cmd = other.cmd;
-    res = other.res;
-    errorText = std::move(other.errorText);
-    secureChainToken = std::move(other.secureChainToken);
-    fields = std::move(other.fields);
-    cmdParams = std::move(other.cmdParams);
-    templates = std::move(other.templates);
-    instances = std::move(other.instances);
-    cdFields = std::move(other.cdFields);
-    cfTags = std::move(other.cfTags);
-    cfUnmanagedDevices = std::move(other.cfUnmanagedDevices);
-    return *this;
-}
-
 QString CFOperation::cmdToStr(OperationType type)
 {
     int count = 0;

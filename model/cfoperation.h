@@ -57,7 +57,7 @@ struct CFOperation
     CFOperation& operator=(const CFOperation&) = delete;
     CFOperation(CFOperation&&) = default;
     // Two-step commands move a decoded lookup answer into their request object.
-    CFOperation& operator=(CFOperation&& other);
+    CFOperation& operator=(CFOperation&&) = default;
     ~CFOperation() = default;
 
     static QString cmdToStr(OperationType type);

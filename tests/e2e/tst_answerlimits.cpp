@@ -2,11 +2,10 @@
 // bytes it may have, and that the reading never changes how requests are written.
 // In-process with small limits; the command line once with its own.
 
-#include "agentexchange.h"
+#include "agentconnection.h"
 #include "agentfixture.h"
 #include "cfoperation.h"
 #include "fakeagent/hugeanswer.h"
-#include "ipctransport.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -48,12 +47,12 @@ void script(FakeAgent& agent, Agent behaviour, int delayMs, qint64 bytes)
     }
 }
 
-// Sends a request on the socket and reads its answer within the limits.
-QJsonObject readWithin(AgentSocket& socket, const AnswerLimits& limits)
+// Sends a request on the connection and reads its answer within the limits.
+QJsonObject readWithin(AgentConnection& connection, const AnswerLimits& limits)
 {
-    socket.stream() << R"({"cmd":"get"})";
-    socket.stream().flush();
-    return readFullSocketResponseSync(socket, socket.decoding(), limits);
+    connection.socket().write(R"({"cmd":"get"})");
+    Utf8Decoding decoding;
+    return readFullSocketResponseSync(connection.socket(), decoding, limits);
 }
 
 } // namespace
@@ -104,14 +103,14 @@ void TestAnswerLimits::deadline()
     FakeAgent fake;
     script(fake, agent, delayMs, 0);
     QVERIFY2(fake.start(), qPrintable(fake.lastError()));
-    AgentSocket socket;
-    QCOMPARE(connectToAgent(socket).code, 0);
+    AgentConnection connection;
+    QCOMPARE(connection.open().code, 0);
 
     AnswerLimits limits;
     limits.deadlineMs = deadlineMs;
     QElapsedTimer clock;
     clock.start();
-    const QJsonObject answer = readWithin(socket, limits);
+    const QJsonObject answer = readWithin(connection, limits);
     QCOMPARE(answer, answered ? serialAnswer() : QJsonObject());
     // A silent agent on an open connection is waited for the whole deadline.
     if (!answered)
@@ -139,12 +138,12 @@ void TestAnswerLimits::bound()
     FakeAgent fake;
     script(fake, agent, 0, bytes);
     QVERIFY2(fake.start(), qPrintable(fake.lastError()));
-    AgentSocket socket;
-    QCOMPARE(connectToAgent(socket).code, 0);
+    AgentConnection connection;
+    QCOMPARE(connection.open().code, 0);
 
     AnswerLimits limits;
     limits.maxBytes = maxBytes;
-    const CFOperation decoded = CFOperation::fromJson(readWithin(socket, limits));
+    const CFOperation decoded = CFOperation::fromJson(readWithin(connection, limits));
     if (agent == Agent::Huge && bytes <= maxBytes) {
         QCOMPARE(decoded.res, 0);
         QCOMPARE(qint64(decoded.fields.value(0).valueToString().size()),
@@ -191,11 +190,11 @@ void TestAnswerLimits::requestsStayUtf8()
     request.cmd = CFOperation::OperationTypeGet;
     request.cmdParams = QStringList{QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
                                                       "e")};
-    AgentSocket socket;
-    QCOMPARE(connectToAgent(socket).code, 0);
-    const CFOperation first = exchange(socket, request);
+    AgentConnection connection;
+    QCOMPARE(connection.open().code, 0);
+    const CFOperation first = connection.exchange(request);
     QCOMPARE(first.errorText, QStringLiteral("Unable to fill operation type"));
-    const CFOperation second = exchange(socket, request);
+    const CFOperation second = connection.exchange(request);
     QCOMPARE(second.res, 0);
     QCOMPARE(second.fields.value(0).valueToString(), QStringLiteral("A1"));
 

@@ -2,12 +2,13 @@
 // reach: "getall" and "info", the JSON output form, and the pre-write check and the
 // compute-value step on a connection of the caller's own. The same fake agent
 // answers as in the end-to-end tests.
-#include "agentexchange.h"
+#include "agentconnection.h"
 #include "agentfixture.h"
 #include "customfieldsadaptor.h"
 #include "devicefieldcommands.h"
+#include "documentfieldcommands.h"
+#include "prewritecheck.h"
 
-#include <QLocalSocket>
 #include <QtTest>
 
 using namespace CFAdaptor;
@@ -297,15 +298,14 @@ void TestInProcessDeviceFields::checkField()
 
     FakeAgent agent;
     QVERIFY2(startAgent(agent, answers), qPrintable(agent.lastError()));
-    // A plain socket: the check needs no more than an open connection.
-    QLocalSocket socket;
-    QCOMPARE(connectToAgent(socket).code, 0);
+    AgentConnection connection;
+    QCOMPARE(connection.open().code, 0);
 
     CFAttribute record;
     record.attributeName = QStringLiteral("rack");
     record.attributeId = 99;
     record.rawValue = QStringLiteral("caller's");
-    const CFResult result = ipcCheckCF(socket, record, value);
+    const CFResult result = ipcCheckCF(connection, record, value);
     agent.stop();
     QCOMPARE(result.text, text);
     QCOMPARE(result.code, code);
@@ -327,7 +327,7 @@ void TestInProcessDeviceFields::checkField()
     }
 }
 
-// The compute-value step alone, on an AgentSocket of the caller's.
+// The compute-value step alone, on a connection of the caller's.
 void TestInProcessDeviceFields::computeField_data()
 {
     QTest::addColumn<QString>("value");
@@ -363,10 +363,10 @@ void TestInProcessDeviceFields::computeField()
 
     FakeAgent agent;
     QVERIFY2(startAgent(agent, answers), qPrintable(agent.lastError()));
-    AgentSocket socket;
-    QCOMPARE(connectToAgent(socket).code, 0);
+    AgentConnection connection;
+    QCOMPARE(connection.open().code, 0);
     bool wasComputed = !computed;
-    const CFResult result = ipcGetComputeField(socket, value, wasComputed);
+    const CFResult result = ipcGetComputeField(connection, value, wasComputed);
     agent.stop();
     QCOMPARE(result.code, code);
     QCOMPARE(result.text, text);

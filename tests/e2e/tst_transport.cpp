@@ -1,14 +1,15 @@
 // The connection to the agent and the exchange on it, run in-process against the
 // fake agent inside the tests' private /tmp.
 
-#include "agentexchange.h"
+#include "agentconnection.h"
+#include "answerrendering.h"
 #include "clirunner.h"
 #include "clitexts.h"
+#include "commandsteps_p.h"
 #include "customfieldsadaptor.h"
 #include "devicefieldcommands.h"
 #include "fakeagent.h"
 #include "fakeagent/hugeanswer.h"
-#include "ipctransport.h"
 #include "jsontext.h"
 
 #include <QElapsedTimer>
@@ -117,7 +118,6 @@ private slots:
     void answers();
     void largeAnswer();
 
-    void requestFraming_data();
     void requestFraming();
     void requestSentBeforeEarlyAnswer();
     void requestToClosedConnection_data();
@@ -160,11 +160,11 @@ void TestTransport::connection()
     agent.reply(serialAnswer(QStringLiteral("A1")));
     QVERIFY2(agent.start(listening), qPrintable(agent.lastError()));
 
-    AgentSocket socket;
-    const CFResult connected = connectToAgent(socket);
+    AgentConnection connection;
+    const CFResult connected = connection.open();
     QCOMPARE(connected.code, 0);
     QCOMPARE(connected.text, QString());
-    CFOperation answer = exchange(socket, getRequest(QStringLiteral("serial")));
+    CFOperation answer = connection.exchange(getRequest(QStringLiteral("serial")));
     QCOMPARE(answer.res, 0);
     QCOMPARE(answer.fields.value(0).valueToString(), QStringLiteral("A1"));
     QCOMPARE(agent.connections(), QStringList{used});
@@ -172,12 +172,15 @@ void TestTransport::connection()
 
 void TestTransport::noAgent()
 {
-    AgentSocket socket;
-    const CFResult connected = connectToAgent(socket);
+    AgentConnection connection;
+    const CFResult connected = connection.open();
     QCOMPARE(connected.code, 1);
-    QVERIFY(!socket.errorString().isEmpty());
-    QCOMPARE(connected.text, QLatin1String(CliText::connectFailure) + socket.errorString());
+    QVERIFY(!connection.socket().errorString().isEmpty());
+    QCOMPARE(connected.text,
+             QLatin1String(CliText::connectFailure) + connection.socket().errorString());
     QCOMPARE(ipcServerName(), FakeAgent::firstPath);
+    QCOMPARE(AgentConnection::agentPaths(),
+             (QStringList{FakeAgent::firstPath, FakeAgent::secondPath}));
 }
 
 void TestTransport::untrustedPeer_data()
@@ -210,11 +213,11 @@ void TestTransport::untrustedPeer()
         QVERIFY2(trusted.start({FakeAgent::secondPath}), qPrintable(trusted.lastError()));
 
     qputenv("DRAVIK_SECURE_CHAIN_TOKEN", "tok-untrusted");
-    AgentSocket socket;
-    const CFResult connected = connectToAgent(socket);
+    AgentConnection connection;
+    const CFResult connected = connection.open();
     if (trustedOnSecond) {
         QCOMPARE(connected.code, 0);
-        CFOperation answer = exchange(socket, getRequest(QStringLiteral("serial")));
+        CFOperation answer = connection.exchange(getRequest(QStringLiteral("serial")));
         QCOMPARE(answer.fields.value(0).valueToString(), QStringLiteral("A1"));
         QCOMPARE(trusted.requests().size(), 1);
     } else {
@@ -222,7 +225,7 @@ void TestTransport::untrustedPeer()
         QCOMPARE(connected.text,
                  QLatin1String(CliText::connectFailure) +
                      QStringLiteral("the agent socket's owner (uid 65534) is not trusted"));
-        QVERIFY(!socket.isOpen());
+        QVERIFY(!connection.socket().isOpen());
     }
     // The stranger was reached but never received a byte, least of all the token.
     stranger.stop();
@@ -364,13 +367,13 @@ void TestTransport::answers()
     agent.replyPieces(pieces, delayMs, closeAfter);
     QVERIFY2(agent.start(), qPrintable(agent.lastError()));
 
-    AgentSocket socket;
-    QCOMPARE(connectToAgent(socket).code, 0);
-    socket.stream() << R"({"cmd":"get"})";
-    socket.stream().flush();
+    AgentConnection connection;
+    QCOMPARE(connection.open().code, 0);
+    connection.socket().write(R"({"cmd":"get"})");
     QElapsedTimer clock;
     clock.start();
-    const QJsonObject answer = readFullSocketResponseSync(socket, socket.stream());
+    Utf8Decoding decoding;
+    const QJsonObject answer = readFullSocketResponseSync(connection.socket(), decoding);
     QCOMPARE(answer, expected);
     QVERIFY2(clock.elapsed() < fastMs, qPrintable(QString::number(clock.elapsed())));
 
@@ -389,25 +392,16 @@ void TestTransport::largeAnswer()
     agent.replyHuge(size);
     QVERIFY2(agent.start(), qPrintable(agent.lastError()));
 
-    AgentSocket socket;
-    QCOMPARE(connectToAgent(socket).code, 0);
-    CFOperation answer = exchange(socket, getRequest(QStringLiteral("big")));
+    AgentConnection connection;
+    QCOMPARE(connection.open().code, 0);
+    CFOperation answer = connection.exchange(getRequest(QStringLiteral("big")));
     QCOMPARE(answer.res, 0);
     QCOMPARE(answer.fields.size(), 1);
     QCOMPARE(qint64(answer.fields.first().valueToString().size()), hugeAnswerValueLength(size));
 }
 
-void TestTransport::requestFraming_data()
-{
-    QTest::addColumn<bool>("ownStream");
-    QTest::newRow("the command's connection") << true;
-    QTest::newRow("any local socket") << false;
-}
-
 void TestTransport::requestFraming()
 {
-    QFETCH(bool, ownStream);
-
     FakeAgent agent;
     agent.reply(serialAnswer(QStringLiteral("A1")))
         .reply(serialAnswer(QString::fromUtf8("\xc3\xa9t\xc3\xa9")));
@@ -416,12 +410,13 @@ void TestTransport::requestFraming()
     qputenv("DRAVIK_SECURE_CHAIN_TOKEN", "tok-123");
     const CFOperation first = getRequest(QStringLiteral("serial"));
     const CFOperation second = getRequest(QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
-    std::unique_ptr<QLocalSocket> socket(ownStream ? new AgentSocket : new QLocalSocket);
-    QCOMPARE(connectToAgent(*socket).code, 0);
-    QCOMPARE(exchange(*socket, first).fields.value(0).valueToString(), QStringLiteral("A1"));
-    QCOMPARE(exchange(*socket, second).fields.value(0).valueToString(),
-             QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
-    socket.reset();
+    {
+        AgentConnection connection;
+        QCOMPARE(connection.open().code, 0);
+        QCOMPARE(connection.exchange(first).fields.value(0).valueToString(), QStringLiteral("A1"));
+        QCOMPARE(connection.exchange(second).fields.value(0).valueToString(),
+                 QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+    }
     agent.stop();
 
     // Two bare compact documents, in order, on one connection: no delimiter, no
@@ -453,20 +448,21 @@ void TestTransport::requestSentBeforeEarlyAnswer()
     const CFOperation first = getRequest(QStringLiteral("serial"));
     CFOperation second = getRequest(QStringLiteral("note"));
     second.fields.first().setValueRaw(QString(4 * 1024 * 1024, QLatin1Char('n')));
-    AgentSocket socket;
-    QCOMPARE(connectToAgent(socket).code, 0);
-    QCOMPARE(exchange(socket, first).fields.value(0).valueToString(), QStringLiteral("A1"));
+    AgentConnection connection;
+    QCOMPARE(connection.open().code, 0);
+    QCOMPARE(connection.exchange(first).fields.value(0).valueToString(), QStringLiteral("A1"));
     // Waits, without letting the socket read, until the early answer has arrived.
     QElapsedTimer clock;
     clock.start();
     int arrived = 0;
-    while ((ioctl(static_cast<int>(socket.socketDescriptor()), FIONREAD, &arrived) != 0 ||
-            arrived == 0) &&
-           clock.elapsed() < fastMs)
+    while (
+        (ioctl(static_cast<int>(connection.socket().socketDescriptor()), FIONREAD, &arrived) != 0 ||
+         arrived == 0) &&
+        clock.elapsed() < fastMs)
         usleep(1000);
     QVERIFY(arrived > 0);
 
-    QCOMPARE(exchange(socket, second).fields.value(0).valueToString(), QStringLiteral("B2"));
+    QCOMPARE(connection.exchange(second).fields.value(0).valueToString(), QStringLiteral("B2"));
     // The agent takes its time over a large request; no event loop runs meanwhile,
     // so nothing but the exchange can have sent it.
     clock.restart();
@@ -497,10 +493,12 @@ void TestTransport::requestToClosedConnection()
     agent.replyRaw(compact(serialAnswer(QStringLiteral("A1"))), true);
     QVERIFY2(agent.start(), qPrintable(agent.lastError()));
 
-    AgentSocket socket;
-    QCOMPARE(connectToAgent(socket).code, 0);
-    QCOMPARE(exchange(socket, getRequest(QStringLiteral("serial"))).fields.value(0).valueToString(),
-             QStringLiteral("A1"));
+    AgentConnection connection;
+    QLocalSocket& socket = connection.socket();
+    QCOMPARE(connection.open().code, 0);
+    QCOMPARE(
+        connection.exchange(getRequest(QStringLiteral("serial"))).fields.value(0).valueToString(),
+        QStringLiteral("A1"));
     if (closeSeen) {
         QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, fastMs);
     } else {
@@ -512,7 +510,7 @@ void TestTransport::requestToClosedConnection()
     }
     QElapsedTimer clock;
     clock.start();
-    const CFOperation failed = exchange(socket, getRequest(QStringLiteral("note")));
+    const CFOperation failed = connection.exchange(getRequest(QStringLiteral("note")));
     QVERIFY(clock.elapsed() < fastMs);
     QCOMPARE(failed.res, 1);
     QCOMPARE(failed.errorText, QStringLiteral("QLocalSocket: Remote closed"));
@@ -557,7 +555,7 @@ void TestTransport::rendering()
     QFETCH(QString, text);
 
     CFOperation decoded = CFOperation::fromJson(answer);
-    const CFResult result = renderedResult(decoded, OutFormat(format));
+    const CFResult result = Steps::renderedResult(decoded, OutFormat(format));
     QCOMPARE(result.code, code);
     QCOMPARE(result.text, text);
     QCOMPARE(renderAnswer(decoded, OutFormat(format)), text);
