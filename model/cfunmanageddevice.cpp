@@ -19,11 +19,23 @@ bool isSupplied(const QJsonObject& json, const QString& key)
     return json.contains(key) && !json.value(key).isNull();
 }
 
+// At most maxLength UTF-16 code units, never half of a surrogate pair: a character
+// that would straddle the limit is left out whole.
+QString wholeCharactersWithin(const QString& text, int maxLength)
+{
+    if (text.size() <= maxLength)
+        return text;
+    int length = maxLength;
+    if (length > 0 && text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate())
+        --length;
+    return text.left(length);
+}
+
 void readText(const QJsonObject& json, const QString& key, int maxLength,
               std::optional<QString>& member)
 {
     if (isSupplied(json, key))
-        member = json.value(key).toString().left(maxLength);
+        member = wholeCharactersWithin(json.value(key).toString(), maxLength);
 }
 
 // Present even when the text is no date in that form; the commands refuse it.
