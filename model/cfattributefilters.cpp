@@ -4,6 +4,7 @@
 // what is accepted, the way the agent's own reading of them does.
 
 #include "cfattribute.h"
+#include "cfdatetext_p.h"
 #include "cfvaluemessages_p.h"
 #include "cfwholenumber_p.h"
 
@@ -194,7 +195,7 @@ QDate selectedDate(const QJsonValue& entry)
 {
     const QString text = entry.toString();
     const int blank = text.indexOf(QLatin1Char(' '));
-    return QDate::fromString(blank < 0 ? text : text.left(blank), QStringLiteral("yyyy-MM-dd"));
+    return dateFromText(blank < 0 ? text : text.left(blank));
 }
 
 QList<QDate> selectedDateList(const QJsonObject& filter)

@@ -2,6 +2,7 @@
 // or refusing it with the one-line reason the command shows.
 
 #include "cfattribute.h"
+#include "cfdatetext_p.h"
 #include "cfemailaddress.h"
 #include "cfvaluemessages_p.h"
 
@@ -251,7 +252,7 @@ bool epochMSecsFromText(const QString& text, bool withTime, qint64& msecs)
         return true;
     }
     if (!withTime) {
-        const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        const QDate date = dateFromText(text);
         if (!date.isValid())
             return false;
         msecs = QDateTime(date, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
@@ -262,8 +263,8 @@ bool epochMSecsFromText(const QString& text, bool withTime, qint64& msecs)
     const int separator = text.indexOf(QLatin1Char('T'));
     if (separator < 0)
         return false;
-    const QDate date = QDate::fromString(text.left(separator), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(separator + 1), QStringLiteral("HH:mm:ss"));
+    const QDate date = dateFromText(text.left(separator));
+    const QTime time = timeFromText(text.mid(separator + 1));
     if (!date.isValid() || !time.isValid())
         return false;
     msecs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
@@ -288,7 +289,7 @@ bool timeValue(const QString& text, QString& error, QJsonValue& stored)
 {
     qint64 seconds = 0;
     if (!wholeSeconds(text, seconds)) {
-        const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+        const QTime time = timeFromText(text);
         if (!time.isValid()) {
             error = QStringLiteral("Value should be unsigned integer (seconds since start of the "
                                    "day) or in ISO Time (HH:mm:ss) format");

@@ -1,5 +1,7 @@
 #include "cfunmanageddevice.h"
 
+#include "cfdatetext_p.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -10,12 +12,6 @@ namespace CFAdaptor {
 
 namespace {
 
-// The one form of the record's own dates, on the wire and on screen.
-QString dateFormat()
-{
-    return QStringLiteral("yyyy-MM-dd");
-}
-
 // A key counts only when it is there and not null, so "name": null leaves the
 // member absent while "name": "" makes it present and empty.
 bool isSupplied(const QJsonObject& json, const QString& key)
@@ -23,18 +19,30 @@ bool isSupplied(const QJsonObject& json, const QString& key)
     return json.contains(key) && !json.value(key).isNull();
 }
 
+// At most maxLength UTF-16 code units, never half of a surrogate pair: a character
+// that would straddle the limit is left out whole.
+QString wholeCharactersWithin(const QString& text, int maxLength)
+{
+    if (text.size() <= maxLength)
+        return text;
+    int length = maxLength;
+    if (length > 0 && text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate())
+        --length;
+    return text.left(length);
+}
+
 void readText(const QJsonObject& json, const QString& key, int maxLength,
               std::optional<QString>& member)
 {
     if (isSupplied(json, key))
-        member = json.value(key).toString().left(maxLength);
+        member = wholeCharactersWithin(json.value(key).toString(), maxLength);
 }
 
 // Present even when the text is no date in that form; the commands refuse it.
 void readDate(const QJsonObject& json, const QString& key, std::optional<QDate>& member)
 {
     if (isSupplied(json, key))
-        member = QDate::fromString(json.value(key).toString(), dateFormat());
+        member = dateFromText(json.value(key).toString());
 }
 
 QList<CFAttribute> readCustomFieldValues(const QJsonValue& value)
@@ -65,7 +73,7 @@ QString textOrEmpty(const std::optional<QString>& text)
 
 QString dateOrEmpty(const std::optional<QDate>& date)
 {
-    return date && date->isValid() ? date->toString(dateFormat()) : QString();
+    return date && date->isValid() ? dateText(*date) : QString();
 }
 
 // Dates and date-times show in the record's own forms; every other type as the text
@@ -78,9 +86,9 @@ QString displayValue(const CFAttribute& field)
     const QVariant value = field.value();
     const CFAttribute::Type type = field.type();
     if (type == CFAttribute::TypeDate)
-        return value.toDate().toString(dateFormat());
+        return dateText(value.toDate());
     if (type == CFAttribute::TypeDateTime)
-        return value.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+        return utcDateTimeText(value.toDateTime());
     // A field without a value would otherwise show as "0", the text of the null
     // variant, indistinguishable from a stored zero.
     return value.isNull() ? QString() : value.toString();

@@ -111,11 +111,21 @@ void TestDeviceFieldWrites::set_data()
     refused("date, refused", def("Bought", "DATE"), "2024-02-30",
             "Value should be unsigned integer (seconds since start of UNIX epoch) or in ISO Date "
             "(yyyy-MM-dd) format");
+    // 1970-01-02 in Persian digits: no date, whatever the locale.
+    refused("date, Persian digits", def("Bought", "DATE"), "۱۹۷۰-۰۱-۰۲",
+            "Value should be unsigned integer (seconds since start of UNIX epoch) or in ISO Date "
+            "(yyyy-MM-dd) format");
     accepted("date-time", def("Seen", "date_time"), "1970-01-01T00:01:00", 60000);
     refused("date-time, refused", def("Seen", "date_time"), "1970-01-01 00:01:00",
             "Value should be unsigned integer (seconds since start of UNIX epoch) or in ISO "
             "DateTime (yyyy-MM-ddTHH:mm:ss) format");
+    refused("date-time, Persian digits", def("Seen", "date_time"), "۱۹۷۰-۰۱-۰۱T۰۰:۰۱:۰۰",
+            "Value should be unsigned integer (seconds since start of UNIX epoch) or in ISO "
+            "DateTime (yyyy-MM-ddTHH:mm:ss) format");
     accepted("time", def("Backup", "TIME"), "23:59:59", 86399000);
+    refused("time, Persian digits", def("Backup", "TIME"), "۲۳:۵۹:۵۹",
+            "Value should be unsigned integer (seconds since start of the day) or in ISO Time "
+            "(HH:mm:ss) format");
     refused("time, refused", def("Backup", "TIME"), "86401", "Value should be between 0 and 86400");
     accepted("wysiwyg", def("Notes", "WYSIWYG"), "<p>Hello <b>World</b></p>",
              QJsonObject{{"html", "<p>Hello <b>World</b></p>"}, {"text", "Hello World"}});

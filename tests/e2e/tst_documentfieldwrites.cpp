@@ -299,6 +299,11 @@ void TestDocumentFieldWrites::setValue_data()
     refused("date, refused", docField("Bought", QJsonValue(), "DATE"), "2024-02-30", "bought",
             "Value should be unsigned integer (seconds since start of UNIX epoch) or in ISO Date "
             "(yyyy-MM-dd) format");
+    // 1970-01-02 in Persian digits: no date, whatever the locale.
+    refused("date, Persian digits", docField("Bought", QJsonValue(), "DATE"), "۱۹۷۰-۰۱-۰۲",
+            "bought",
+            "Value should be unsigned integer (seconds since start of UNIX epoch) or in ISO Date "
+            "(yyyy-MM-dd) format");
     const QStringList agentOnly{"NODE_DROPDOWN",
                                 "NODE_MULTI_SELECT",
                                 "CLIENT_DROPDOWN",

@@ -252,6 +252,10 @@ void TestUnmanagedDevices::refusedInput_data()
                 << newArgs(with({{key, date}})) << QByteArray() << dateMessage;
         }
     }
+    // 2020-01-05 in Persian and in Arabic-Indic digits: no date, whatever the locale.
+    refusedNew("date in Persian digits", with({{"purchaseDate", "۲۰۲۰-۰۱-۰۵"}}), dateMessage);
+    refusedNew("date in Arabic-Indic digits", with({{"warrantyEndDate", "٢٠٢٠-٠١-٠٥"}}),
+               dateMessage);
     refusedNew("date before lifetime and status",
                with({{"warrantyEndDate", "2076-01-01"},
                      {"expectedLifetime", "6 years"},
@@ -277,6 +281,8 @@ void TestUnmanagedDevices::refusedInput_data()
     refusedSet("set, id a fraction", {{"id", 7.5}}, "ID is mandatory field\n");
     refusedSet("set, no id, bad date", {{"purchaseDate", "1900-01-01"}}, "ID is mandatory field\n");
     refusedSet("set, bad date", {{"id", 7}, {"warrantyStartDate", "2076-01-01"}}, dateMessage);
+    refusedSet("set, date in Persian digits", {{"id", 7}, {"endOfLifeDate", "۲۰۲۵-۰۱-۰۱"}},
+               dateMessage);
     refusedSet("set, date before lifetime",
                {{"id", 7}, {"endOfLifeDate", "soon"}, {"expectedLifetime", "forever"}},
                dateMessage);
@@ -330,6 +336,10 @@ void TestUnmanagedDevices::newDevice_data()
     accepted("every member", full, full);
     accepted("flag false is not sent", with({{"assignToDeviceUser", false}}), mandatory);
     accepted("null members are absent", with({{"assetId", QJsonValue::Null}}), mandatory);
+    // A character of two code units across the limit stays out whole.
+    accepted("name cut before a character it would split",
+             with({{"name", QString(199, 'n') + QStringLiteral("\U0001F600")}}),
+             with({{"name", QString(199, 'n')}}));
 
     QTest::newRow("further arguments ignored") << (newArgs(mandatory) << "x"
                                                                       << "y")

@@ -210,6 +210,10 @@ void TestAdvancedFilters::check_data()
     const QJsonObject openBelow =
         jsonObject(R"({"dateFilters": {"type": "RANGE", "selected": ["2024-01-31", "junk"]}})");
     accept("range: bad date sets no lower limit", "DATE", openBelow, utcMSecs(1900, 1, 1));
+    refuse("range: bounds in other digits are no dates", "DATE",
+           jsonObject(R"({"dateFilters": {"type": "RANGE",
+               "selected": ["٢٠٢٤-٠١-٠١", "٢٠٢٤-٠١-٣١"]}})"),
+           utcMSecs(2024, 1, 15), dateMessage("between  and "));
     refuse("range: bad date written empty", "DATE", openBelow, utcMSecs(2024, 2, 1),
            dateMessage("between  and 2024-01-31"));
 
@@ -225,6 +229,11 @@ void TestAdvancedFilters::check_data()
            utcMSecs(2024, 1, 5), dateMessage("outside the exclude list: 2024-01-05"));
     accept("exclude: leading blank spoils the date", "DATE",
            jsonObject(R"({"dateFilters": {"type": "EXCLUDE", "selected": [" 2024-01-05"]}})"),
+           utcMSecs(2024, 1, 5));
+    // 2024-01-05 in Arabic-Indic and in Persian digits: no date, whatever the locale.
+    accept("exclude: other digits are no date", "DATE",
+           jsonObject(R"({"dateFilters": {"type": "EXCLUDE",
+               "selected": ["٢٠٢٤-٠١-٠٥", "۲۰۲۴-۰۱-۰۵"]}})"),
            utcMSecs(2024, 1, 5));
     refuse("exclude: before the epoch", "DATE",
            jsonObject(R"({"dateFilters": {"type": "EXCLUDE", "selected": ["1969-12-31"]}})"),

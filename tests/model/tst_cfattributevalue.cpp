@@ -359,7 +359,7 @@ void TestCFAttributeValue::typedDatesAreUtc()
     // A time field holding the same instant gives its UTC time of day.
     const QVariant time = fieldOf("TIME", QJsonValue(double(ms))).value();
     QCOMPARE(time.userType(), int(QMetaType::QTime));
-    QCOMPARE(time.toTime().toString("HH:mm:ss.zzz"), isoUtc.mid(11));
+    QCOMPARE(time.toTime().toString(Qt::ISODateWithMs), isoUtc.mid(11));
 }
 
 void TestCFAttributeValue::typedValueOfNullOrUnknown()

@@ -62,6 +62,8 @@ private slots:
     void readsTextPresence();
     void cutsTextsToTheirLengths_data();
     void cutsTextsToTheirLengths();
+    void cutsTextsBetweenCharacters_data();
+    void cutsTextsBetweenCharacters();
     void readsId_data();
     void readsId();
     void readsDates_data();
@@ -90,6 +92,8 @@ private slots:
     void checksAssetStatus();
     void checksExpectedLifetime_data();
     void checksExpectedLifetime();
+
+    void runsUnderTheLocaleAsked();
 };
 
 void TestCFUnmanagedDevice::readsTextPresence_data()
@@ -148,6 +152,32 @@ void TestCFUnmanagedDevice::cutsTextsToTheirLengths()
     QCOMPARE(textMember(kept, key).value_or(QStringLiteral("<absent>")), atLimit);
 }
 
+void TestCFUnmanagedDevice::cutsTextsBetweenCharacters_data()
+{
+    cutsTextsToTheirLengths_data();
+}
+
+// A character beyond the Basic Multilingual Plane takes two code units; a cut through
+// it would send half of it to the agent.
+void TestCFUnmanagedDevice::cutsTextsBetweenCharacters()
+{
+    QFETCH(QString, key);
+    QFETCH(int, limit);
+
+    const QString emoji = QStringLiteral("\U0001F600");
+    QCOMPARE(emoji.size(), 2);
+
+    const QString straddling = QString(limit - 1, QLatin1Char('a')) + emoji;
+    const CFUnmanagedDevice cutBefore = CFUnmanagedDevice::fromJson(QJsonObject{{key, straddling}});
+    QCOMPARE(textMember(cutBefore, key).value_or(QStringLiteral("<absent>")),
+             QString(limit - 1, QLatin1Char('a')));
+
+    const QString endingAtLimit = QString(limit - 2, QLatin1Char('a')) + emoji;
+    const CFUnmanagedDevice cutAfter =
+        CFUnmanagedDevice::fromJson(QJsonObject{{key, endingAtLimit + QLatin1Char('b')}});
+    QCOMPARE(textMember(cutAfter, key).value_or(QStringLiteral("<absent>")), endingAtLimit);
+}
+
 void TestCFUnmanagedDevice::readsId_data()
 {
     QTest::addColumn<QByteArray>("json");
@@ -188,6 +218,10 @@ void TestCFUnmanagedDevice::readsDates_data()
     QTest::newRow("with time") << "purchaseDate" << QJsonValue("2020-01-05T10:00:00") << invalid
                                << "";
     QTest::newRow("number") << "purchaseDate" << QJsonValue(20200105) << invalid << "";
+    // 2020-01-05 in Arabic-Indic and in Persian digits: no date, whatever the locale.
+    QTest::newRow("Arabic-Indic digits")
+        << "purchaseDate" << QJsonValue("٢٠٢٠-٠١-٠٥") << invalid << "";
+    QTest::newRow("Persian digits") << "purchaseDate" << QJsonValue("۲۰۲۰-۰۱-۰۵") << invalid << "";
     QTest::newRow("null") << "purchaseDate" << QJsonValue(QJsonValue::Null)
                           << std::optional<QDate>() << "";
 }
@@ -515,6 +549,15 @@ void TestCFUnmanagedDevice::checksExpectedLifetime()
     QFETCH(bool, expected);
 
     QCOMPARE(CFUnmanagedDevice::isExpectedLifetimeValid(lifetime), expected);
+}
+
+// The locale variant of this test is worth running only when the environment gives
+// Qt's system locale other digits; without them it would pass whatever the code does.
+void TestCFUnmanagedDevice::runsUnderTheLocaleAsked()
+{
+    if (!qEnvironmentVariableIsSet("QUENVAR_TEST_OTHER_DIGITS"))
+        QSKIP("runs in the locale variant only");
+    QVERIFY(QLocale::system().zeroDigit() != QLatin1Char('0'));
 }
 
 QTEST_APPLESS_MAIN(TestCFUnmanagedDevice)

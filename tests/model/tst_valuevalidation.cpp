@@ -251,6 +251,9 @@ void TestValueValidation::setValue_data()
     refuse("date: one-digit month", "DATE", "2024-1-05", dateMessage);
     refuse("date: negative seconds", "DATE", "-86400", dateMessage);
     refuse("date: empty", "DATE", "", dateMessage);
+    // 1970-01-02 in Arabic-Indic and in Persian digits, refused whatever the locale.
+    refuse("date: Arabic-Indic digits", "DATE", "١٩٧٠-٠١-٠٢", dateMessage);
+    refuse("date: Persian digits", "DATE", "۱۹۷۰-۰۱-۰۲", dateMessage);
     refuse("date: own rules apply", "DATE", "1970-01-02",
            "Value should be unsigned integer (seconds since start of UNIX epoch) or ISO "
            "equivalent outside the exclude list: 1970-01-02",
@@ -265,6 +268,9 @@ void TestValueValidation::setValue_data()
     refuse("date-time: date only", "DATE_TIME", "1970-01-01", dateTimeMessage);
     refuse("date-time: hour 24", "DATE_TIME", "2024-01-01T24:00:00", dateTimeMessage);
     refuse("date-time: zone suffix", "DATE_TIME", "2024-01-01T00:00:00Z", dateTimeMessage);
+    refuse("date-time: Arabic-Indic digits", "DATE_TIME", "١٩٧٠-٠١-٠١T٠٠:٠١:٠٠", dateTimeMessage);
+    refuse("date-time: Persian digits in the time", "DATE_TIME", "1970-01-01T۰۰:۰۱:۰۰",
+           dateTimeMessage);
     refuse("date-time: milliseconds beyond 64 bits", "DATE_TIME", "9223372036854776",
            dateTimeMessage);
     refuse("date-time: own rules apply", "DATE_TIME", "2024-02-01T00:00:00",
@@ -284,6 +290,8 @@ void TestValueValidation::setValue_data()
     refuse("time: no seconds", "TIME", "12:00", timeMessage);
     refuse("time: negative", "TIME", "-1", timeMessage);
     refuse("time: empty", "TIME", "", timeMessage);
+    refuse("time: Arabic-Indic digits", "TIME", "٢٣:٥٩:٥٩", timeMessage);
+    refuse("time: Persian digits", "TIME", "۲۳:۵۹:۵۹", timeMessage);
 
     accept("rich text: tags become blanks", "WYSIWYG", "<p>Hello <b>World</b></p>",
            richText("<p>Hello <b>World</b></p>", "Hello World"));
