@@ -16,6 +16,7 @@
 #include "fuzzsupport.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QVariant>
 
 using CFAdaptor::CFAttribute;
@@ -100,9 +101,10 @@ QString retyped(const CFAttribute& field)
         // gives) shows as negative seconds, which are refused; its ISO form is not.
         if (msecs(stored) < 0) {
             const QDateTime moment = QDateTime::fromMSecsSinceEpoch(msecs(stored), Qt::UTC);
+            // Typed as a user types it: in ASCII digits, whatever the locale.
             return field.type() == CFAttribute::TypeDate
-                       ? moment.date().toString(QStringLiteral("yyyy-MM-dd"))
-                       : moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+                       ? QLocale::c().toString(moment.date(), QStringLiteral("yyyy-MM-dd"))
+                       : QLocale::c().toString(moment, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         }
         break;
     case CFAttribute::TypeWysiwyg:
