@@ -241,17 +241,12 @@ void TestAgentFaults::faultBeforeWrite()
 
     FakeAgent agent;
     script(agent, steps);
-    AgentRun result;
-    if (agent.start())
-        result.run = runCli(args, QByteArray(), tokenEnv());
-    else
-        result.setupError = agent.lastError();
-    agent.stop();
+    const AgentRun result = runAgainstAgent(agent, args);
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, "", err, 1);
-    QCOMPARE(commandsOf(agent.requests()), requests);
+    QCOMPARE(commandsOf(result.requests), requests);
     QCOMPARE(agent.leftovers(), QList<QByteArray>());
-    QCOMPARE(agent.connections().size(), 1);
+    QCOMPARE(result.connections.size(), 1);
 }
 
 // The command line, what the agent does with each request in turn, the lookups it
@@ -282,22 +277,17 @@ void TestAgentFaults::earlyWriteAnswer()
 
     FakeAgent agent;
     script(agent, steps);
-    AgentRun result;
-    if (agent.start())
-        result.run = runCli(args, QByteArray(), tokenEnv());
-    else
-        result.setupError = agent.lastError();
-    agent.stop();
+    const AgentRun result = runAgainstAgent(agent, args);
     VERIFY_AGENT_RUN(result);
     // Both answers read as one: no answer to the lookup, nothing written.
     if (result.run.exitCode == 1 && result.run.err == noAnswer) {
-        QCOMPARE(commandsOf(agent.requests()), lookups);
+        QCOMPARE(commandsOf(result.requests), lookups);
     } else {
         COMPARE_CLI_RUN(result.run, "\n", "", 0);
-        QCOMPARE(commandsOf(agent.requests()), QStringList(lookups) << write);
+        QCOMPARE(commandsOf(result.requests), QStringList(lookups) << write);
     }
     QCOMPARE(agent.leftovers(), QList<QByteArray>());
-    QCOMPARE(agent.connections().size(), 1);
+    QCOMPARE(result.connections.size(), 1);
 }
 
 // The command line, what the agent does with each request in turn, the lookups it
@@ -328,17 +318,12 @@ void TestAgentFaults::closedBeforeWrite()
 
     FakeAgent agent;
     script(agent, steps);
-    AgentRun result;
-    if (agent.start())
-        result.run = runCli(args, QByteArray(), tokenEnv());
-    else
-        result.setupError = agent.lastError();
-    agent.stop();
+    const AgentRun result = runAgainstAgent(agent, args);
     VERIFY_AGENT_RUN(result);
     const QByteArray closedErr = "QLocalSocket: Remote closed\n";
     COMPARE_CLI_RUN(result.run, "", result.run.err == noAnswer ? noAnswer : closedErr, 1);
-    QCOMPARE(commandsOf(agent.requests()), lookups);
-    QCOMPARE(agent.connections().size(), 1);
+    QCOMPARE(commandsOf(result.requests), lookups);
+    QCOMPARE(result.connections.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAgentFaults)

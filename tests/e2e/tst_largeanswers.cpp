@@ -1,7 +1,9 @@
 // Large answers through the built tool: every line of a long "templates" answer
-// arrives, and the printed text is whole where it is written in slices.
+// arrives, the printed text is whole where it is written in slices, and an answer
+// that never ends stops at the tool's bound.
 
 #include "agentfixture.h"
+#include "answercollector.h"
 #include "entry.h"
 #include "fakeagent/hugeanswer.h"
 
@@ -31,6 +33,7 @@ private slots:
     void everyTemplate();
     void pairAtSliceEnd_data();
     void pairAtSliceEnd();
+    void boundOnTheCommandLine();
 };
 
 void TestLargeAnswers::initTestCase()
@@ -83,6 +86,26 @@ void TestLargeAnswers::pairAtSliceEnd()
     const AgentRun result = runAgainstAgent(agent, {"templates"});
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, "1=" + name + "\n", "", 0);
+}
+
+void TestLargeAnswers::boundOnTheCommandLine()
+{
+    // The tool's own bound: the lookup's answer never ends, so the command fails
+    // once 256 MiB came, and no write request follows.
+    FakeAgent agent;
+    agent.flood();
+    const AgentRun result = runAgainstAgent(agent, {"set", "note", "x"});
+    VERIFY_AGENT_RUN(result);
+    COMPARE_CLI_RUN(result.run, "", "Unable to fill operation type\n", 1);
+    QCOMPARE(commandsOf(result.requests), QStringList{"getinternal"});
+    // The tool read up to its bound and stopped there: beyond it, no more than the
+    // socket's buffers and the agent's one queued block went out.
+    const QList<qint64> flooded = agent.flooded();
+    QCOMPARE(flooded.size(), 1);
+    QVERIFY2(flooded.first() > CFAdaptor::AnswerCollector::defaultMaxBytes,
+             qPrintable(QString::number(flooded.first())));
+    QVERIFY2(flooded.first() < CFAdaptor::AnswerCollector::defaultMaxBytes + 8 * 1024 * 1024,
+             qPrintable(QString::number(flooded.first())));
 }
 
 QTEST_GUILESS_MAIN(TestLargeAnswers)

@@ -1,30 +1,13 @@
-// Every command that needs the agent, with no agent on either socket path. From the
-// command line: the connection failure alone on standard error, nothing on standard
-// output, exit status 1, for every form of every command word, however malformed a
-// device text is (the unmanaged-device commands connect before they read it); only
-// the address of "user-set" is checked before connecting. In-process: every handler
-// returns that failure, the ones the command line cannot reach included.
+// Every command that needs the agent, with no agent on either socket path: the
+// connection failure alone on standard error, nothing on standard output, exit
+// status 1, for every form of every command word, however malformed a device text is
+// (the unmanaged-device commands connect before they read it); only the address of
+// "user-set" is checked before connecting.
 #include "agentfixture.h"
-#include "assignedusercommands.h"
-#include "devicefieldcommands.h"
-#include "devicetagcommands.h"
-#include "documentfieldcommands.h"
-#include "unmanageddevicecommands.h"
 
 #include <QtTest>
 
-#include <functional>
-
-using namespace CFAdaptor;
 using namespace AgentTest;
-
-namespace {
-
-using HandlerCall = std::function<CFResult()>;
-
-} // namespace
-
-Q_DECLARE_METATYPE(HandlerCall)
 
 class TestNoAgent : public QObject
 {
@@ -34,8 +17,6 @@ private slots:
     void initTestCase();
     void commandLine_data();
     void commandLine();
-    void handlers_data();
-    void handlers();
 };
 
 void TestNoAgent::initTestCase()
@@ -137,72 +118,6 @@ void TestNoAgent::commandLine()
     const AgentRun result = runWithoutAgent(args, stdinData);
     VERIFY_AGENT_RUN(result);
     COMPARE_CLI_RUN(result.run, "", err, 1);
-}
-
-// Each handler in the JSON form, which only an in-process caller asks for; the
-// text form is the command line's.
-void TestNoAgent::handlers_data()
-{
-    QTest::addColumn<HandlerCall>("call");
-
-    const OutFormat json = OutFormatJson;
-    auto row = [](const char* name, const HandlerCall& call) { QTest::newRow(name) << call; };
-
-    row("device field: get", [=] { return ipcGetCF("note", json); });
-    row("device field: options", [=] { return ipcOptionsCF("note", json); });
-    row("device field: info", [=] { return ipcInfo(" note ", json); });
-    row("device field: getall", [=] { return ipcGetAll(json, QString()); });
-    row("device field: templates", [=] { return ipcTemplatesCF(json, QString()); });
-    row("device field: documents", [=] { return ipcDocumentsCF("rooms", json, QString()); });
-    row("device field: set", [=] { return ipcSetCF("note", "new", json); });
-    row("device field: clear", [=] { return ipcClearCF("note", json); });
-
-    row("document field: get by document id",
-        [=] { return ipcIGetByDocumentIdCF(" 31 ", " Wifi ", json); });
-    row("document field: whole document by id", [=] { return ipcIGetAllByIdCF(" 31 ", json); });
-    row("document field: whole document by name",
-        [=] { return ipcIGetAllByNameCF(" 12 ", " Office ", json); });
-    row("document field: get by document name",
-        [=] { return ipcIGetByDocumentNameCF("it-docs", "Office", "Wifi", json); });
-    row("document field: get by template name",
-        [=] { return ipcIGetByTemplateNameCF("12", "Wifi", json); });
-    row("document field: options by document name",
-        [=] { return ipcIOptionsByDocumentNameCF("it-docs", "Office", "Level", json); });
-    row("document field: options by template name",
-        [=] { return ipcIOptionsByTemplateNameCF("12", "Level", json); });
-    row("document field: set by document name",
-        [=] { return ipcISetByDocumentNameCF("it-docs", "Office", "Wifi", " new ", json); });
-    row("document field: set by template name",
-        [=] { return ipcISetByTemplateNameCF("12", "Wifi", "new", json); });
-    row("document field: clear by document name",
-        [=] { return ipcIClearByDocumentNameCF("it-docs", "Office", "Wifi", json); });
-    row("document field: clear by template name",
-        [=] { return ipcIClearByTemplateNameCF("12", "Wifi", json); });
-
-    row("tag: get", [=] { return ipcTagGet(json); });
-    row("tag: get all", [=] { return ipcTagGetAll(json); });
-    row("tag: set", [=] { return ipcTagSet("finance", json); });
-    row("tag: clear", [=] { return ipcTagClear("finance", json); });
-
-    row("user: set", [=] { return ipcUserSet("john@example.com", json); });
-
-    row("unmanaged device: new", [=] {
-        return ipcUnmanagedDeviceNew(R"({"role":"Printer","name":"P1","relation":"Office"})", json);
-    });
-    row("unmanaged device: new, malformed", [=] { return ipcUnmanagedDeviceNew("{", json); });
-    row("unmanaged device: set", [=] { return ipcUnmanagedDeviceSet(R"({"id":7})", json); });
-    row("unmanaged device: set, malformed", [=] { return ipcUnmanagedDeviceSet("{", json); });
-    row("unmanaged device: get",
-        [=] { return ipcUnmanagedDeviceGet("Printer", "Office", "3", json); });
-}
-
-void TestNoAgent::handlers()
-{
-    QFETCH(HandlerCall, call);
-
-    const CFResult result = call();
-    QCOMPARE(result.code, 1);
-    QCOMPARE(result.text, QString::fromUtf8(noAgentErr().chopped(1)));
 }
 
 QTEST_GUILESS_MAIN(TestNoAgent)

@@ -22,7 +22,7 @@ using JsonText::compact;
 
 } // namespace
 
-FakeAgent::FakeAgent()
+FakeAgent::FakeAgent() : m_dir(QDir::tempPath() + QStringLiteral("/fakeagent-XXXXXX"))
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
@@ -139,24 +139,39 @@ FakeAgent& FakeAgent::silence()
     return addStep(QJsonArray(), false);
 }
 
+QString FakeAgent::ownPath(int n) const
+{
+    return m_dir.filePath(QStringLiteral("agent%1").arg(n));
+}
+
 bool FakeAgent::start(const QStringList& paths, int uid)
 {
     m_error.clear();
     m_privilegeDropFailed = false;
-    if (!tmpIsIsolated()) {
-        m_error = QStringLiteral("refusing to start the fake agent outside isolated.sh");
-        return false;
+    for (const QString& path : paths) {
+        const QString clean = QDir::cleanPath(path);
+        if (!tmpIsIsolated() && (clean == firstPath || clean == secondPath)) {
+            m_error = QStringLiteral("refusing to listen on %1 outside isolated.sh").arg(path);
+            return false;
+        }
     }
     if (m_process.state() != QProcess::NotRunning) {
         m_error = QStringLiteral("the fake agent is running already");
         return false;
     }
-    m_dir.reset(new QTemporaryDir(QDir::tempPath() + QStringLiteral("/fakeagent-XXXXXX")));
-    if (!m_dir->isValid()) {
+    if (!m_dir.isValid()) {
         m_error = QStringLiteral("cannot create a directory for the fake agent");
         return false;
     }
-    QFile script(m_dir->filePath(QStringLiteral("script.json")));
+    // An agent of another user must be able to make its socket there.
+    if (uid >= 0)
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther);
+    // A fresh log for each start.
+    QFile::remove(m_dir.filePath(QStringLiteral("log.jsonl")));
+    m_paths = paths;
+    QFile script(m_dir.filePath(QStringLiteral("script.json")));
     if (!script.open(QIODevice::WriteOnly) || script.write(compact(m_steps)) < 0) {
         m_error = QStringLiteral("cannot write the fake agent's script");
         return false;
@@ -167,7 +182,7 @@ bool FakeAgent::start(const QStringList& paths, int uid)
         QFile::remove(path);
 
     QStringList args{QStringLiteral("--script"), script.fileName(), QStringLiteral("--log"),
-                     m_dir->filePath(QStringLiteral("log.jsonl"))};
+                     m_dir.filePath(QStringLiteral("log.jsonl"))};
     if (uid >= 0)
         args << QStringLiteral("--uid") << QString::number(uid);
     args << paths;
@@ -203,9 +218,7 @@ void FakeAgent::stop()
 QList<QJsonObject> FakeAgent::logEntries() const
 {
     QList<QJsonObject> entries;
-    if (!m_dir)
-        return entries;
-    QFile log(m_dir->filePath(QStringLiteral("log.jsonl")));
+    QFile log(m_dir.filePath(QStringLiteral("log.jsonl")));
     if (!log.open(QIODevice::ReadOnly))
         return entries;
     for (const QByteArray& line : log.readAll().split('\n')) {

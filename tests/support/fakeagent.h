@@ -10,8 +10,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <memory>
-
 // Drives the fake agent program ($QUENVAR_FAKE_AGENT) for one test: script its
 // answers, start it on the agent's socket paths, run the tool, then look at exactly
 // what the tool sent. Each scripted step answers one request, in order; a request
@@ -23,7 +21,12 @@
 //     ... run the tool ...
 //     QCOMPARE(agent.requestObjects().size(), 1);
 //
-// It refuses to start outside tests/support/isolated.sh (tmpIsIsolated()).
+// It listens on the agent's own socket paths only inside tests/support/isolated.sh
+// (tmpIsIsolated()), where /tmp is private; anywhere, it can listen on paths of its
+// own (ownPath()), which in-process tests hand to the connection they test:
+//
+//     agent.start({agent.ownPath()});
+//     AgentConnection connection(agent.listening());
 class FakeAgent
 {
 public:
@@ -71,11 +74,17 @@ public:
     // Never answers; the connection stays open.
     FakeAgent& silence();
 
+    // A socket path of this agent's own, in a directory nobody else uses; `n` tells
+    // several apart.
+    QString ownPath(int n = 0) const;
+
     // Starts the agent on the given paths, as the given uid when uid >= 0 (it becomes
     // that user before it listens), and waits for it to listen. False with
     // lastError() when it cannot; lastErrorIsPrivilegeDrop() then tells whether the
     // uid change was what failed.
     bool start(const QStringList& paths = QStringList{firstPath}, int uid = -1);
+    // The paths it was last started on.
+    QStringList listening() const { return m_paths; }
     // Ends the agent; what a connection sent that never parsed is recorded first.
     void stop();
     QString lastError() const { return m_error; }
@@ -97,7 +106,9 @@ private:
     QList<QJsonObject> logEntries() const;
 
     QJsonArray m_steps;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_paths;
+    // The script, the log and the agent's own socket paths.
+    QTemporaryDir m_dir;
     QProcess m_process;
     QString m_error;
     bool m_privilegeDropFailed = false;

@@ -6,11 +6,13 @@
 // FILE of --script holds a JSON array of steps (see scriptedagent.h). With --uid the
 // agent becomes that user (and group) before it listens, so the kernel reports that
 // user as the peer of every connection. It prints "ready" once it listens, and ends
-// when its standard input closes. It only ever runs inside the tests' private /tmp.
+// when its standard input closes. It listens on the agent's own socket paths only
+// inside the tests' private /tmp.
 
 #include "scriptedagent.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,8 +50,6 @@ bool dropTo(uid_t uid, QString& error)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (qgetenv("QUENVAR_TMP_ISOLATED") != "1")
-        return fail(2, QStringLiteral("refusing to run outside the tests' private /tmp"));
 
     QString scriptPath;
     QString logPath;
@@ -75,6 +75,16 @@ int main(int argc, char** argv)
     if (scriptPath.isEmpty() || logPath.isEmpty() || paths.isEmpty())
         return fail(2,
                     QStringLiteral("usage: fakeagent --script FILE --log FILE [--uid N] PATH..."));
+    // The agent's own socket paths only where /tmp is the tests' private one.
+    for (const QString& path : qAsConst(paths)) {
+        const QString clean = QDir::cleanPath(path);
+        if (qgetenv("QUENVAR_TMP_ISOLATED") != "1" &&
+            (clean == QLatin1String("/tmp/cfipc0") ||
+             clean == QLatin1String("/tmp/cfipc_nonroot0")))
+            return fail(2,
+                        QStringLiteral("refusing to listen on %1 outside the tests' private /tmp")
+                            .arg(path));
+    }
 
     QFile scriptFile(scriptPath);
     if (!scriptFile.open(QIODevice::ReadOnly))

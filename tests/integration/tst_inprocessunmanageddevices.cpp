@@ -1,14 +1,16 @@
 // The unmanaged-device handlers called in-process, for what the command line cannot
 // reach: the JSON output form, which "unmanaged-new" and "unmanaged-set" honour and
 // "unmanaged-get" ignores, and "unmanaged-get" with all three filters at once.
-#include "agentfixture.h"
 #include "customfieldsadaptor.h"
+#include "inprocessfixture.h"
 #include "unmanageddevicecommands.h"
 
 #include <QtTest>
 
 using namespace CFAdaptor;
 using namespace AgentTest;
+using InProcess::connectionTo;
+using InProcess::startAgent;
 
 namespace {
 
@@ -19,16 +21,18 @@ enum Handler
     Get
 };
 
-CFResult callHandler(Handler handler, OutFormat format)
+CFResult callHandler(AgentConnection&& agent, Handler handler, OutFormat format)
 {
     switch (handler) {
     case New:
         return ipcUnmanagedDeviceNew(
-            QStringLiteral(R"({"role":"Printer","name":"P1","relation":"Office"})"), format);
+            QStringLiteral(R"({"role":"Printer","name":"P1","relation":"Office"})"), format,
+            std::move(agent));
     case Set:
-        return ipcUnmanagedDeviceSet(QStringLiteral(R"({"id":7,"name":"P2"})"), format);
+        return ipcUnmanagedDeviceSet(QStringLiteral(R"({"id":7,"name":"P2"})"), format,
+                                     std::move(agent));
     case Get:
-        return ipcUnmanagedDeviceGet(QString(), QString(), QString(), format);
+        return ipcUnmanagedDeviceGet(QString(), QString(), QString(), format, std::move(agent));
     }
     return CFResult{-1, QString()};
 }
@@ -63,9 +67,7 @@ private slots:
 
 void TestInProcessUnmanagedDevices::initTestCase()
 {
-    QVERIFY2(tmpIsIsolated(), "run inside tests/support/isolated.sh");
-    QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_FAKE_AGENT"));
-    qputenv("DRAVIK_SECURE_CHAIN_TOKEN", canary);
+    IN_PROCESS_SET_UP();
 }
 
 // What each handler returns for the same answers in both output forms.
@@ -131,7 +133,7 @@ void TestInProcessUnmanagedDevices::rendered()
 
     FakeAgent agent;
     QVERIFY2(startAgent(agent, answers), qPrintable(agent.lastError()));
-    const CFResult result = callHandler(handler, OutFormat(format));
+    const CFResult result = callHandler(connectionTo(agent), handler, OutFormat(format));
     agent.stop();
     QCOMPARE(result.text, text);
     QCOMPARE(result.code, code);
@@ -147,7 +149,7 @@ void TestInProcessUnmanagedDevices::allFilters()
              qPrintable(agent.lastError()));
     const CFResult result =
         ipcUnmanagedDeviceGet(QStringLiteral(" Printer "), QStringLiteral("Office "),
-                              QStringLiteral("4294967298"), OutFormatJson);
+                              QStringLiteral("4294967298"), OutFormatJson, connectionTo(agent));
     agent.stop();
     QCOMPARE(result.code, 0);
     QCOMPARE(result.text, QString());

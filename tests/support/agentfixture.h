@@ -132,14 +132,6 @@ inline QJsonObject firstField(const QByteArray& request)
     return objectOf(request).value(QStringLiteral("fields")).toArray().first().toObject();
 }
 
-// Scripts agent to answer `answers` in order and starts it.
-inline bool startAgent(FakeAgent& agent, const QJsonArray& answers)
-{
-    for (const QJsonValue& answer : answers)
-        agent.reply(answer.toObject());
-    return agent.start();
-}
-
 // One run of the tool against an agent that answers `answers` in order.
 struct AgentRun
 {

@@ -5,11 +5,14 @@
 #include "customfieldsadaptor.h"
 #include "documentfieldcommands.h"
 #include "documentfieldfixture.h"
+#include "inprocessfixture.h"
 
 #include <QtTest>
 
 using namespace CFAdaptor;
 using namespace AgentTest;
+using InProcess::connectionTo;
+using InProcess::startAgent;
 using namespace DocumentFieldTest;
 
 namespace {
@@ -29,31 +32,32 @@ enum Handler
     ClearByTemplateName
 };
 
-CFResult callHandler(Handler handler, OutFormat format)
+CFResult callHandler(AgentConnection&& agent, Handler handler, OutFormat format)
 {
     switch (handler) {
     case GetByDocumentId:
-        return ipcIGetByDocumentIdCF(" 31 ", " Wifi ", format);
+        return ipcIGetByDocumentIdCF(" 31 ", " Wifi ", format, std::move(agent));
     case GetAllById:
-        return ipcIGetAllByIdCF(" 31 ", format);
+        return ipcIGetAllByIdCF(" 31 ", format, std::move(agent));
     case GetAllByName:
-        return ipcIGetAllByNameCF(" 12 ", " Office ", format);
+        return ipcIGetAllByNameCF(" 12 ", " Office ", format, std::move(agent));
     case GetByDocumentName:
-        return ipcIGetByDocumentNameCF("it-docs", "Office", "Wifi", format);
+        return ipcIGetByDocumentNameCF("it-docs", "Office", "Wifi", format, std::move(agent));
     case GetByTemplateName:
-        return ipcIGetByTemplateNameCF("12", "Wifi", format);
+        return ipcIGetByTemplateNameCF("12", "Wifi", format, std::move(agent));
     case OptionsByDocumentName:
-        return ipcIOptionsByDocumentNameCF("it-docs", "Office", "Level", format);
+        return ipcIOptionsByDocumentNameCF("it-docs", "Office", "Level", format, std::move(agent));
     case OptionsByTemplateName:
-        return ipcIOptionsByTemplateNameCF("12", "Level", format);
+        return ipcIOptionsByTemplateNameCF("12", "Level", format, std::move(agent));
     case SetByDocumentName:
-        return ipcISetByDocumentNameCF("it-docs", "Office", "Wifi", " new ", format);
+        return ipcISetByDocumentNameCF("it-docs", "Office", "Wifi", " new ", format,
+                                       std::move(agent));
     case SetByTemplateName:
-        return ipcISetByTemplateNameCF("12", "Wifi", "new", format);
+        return ipcISetByTemplateNameCF("12", "Wifi", "new", format, std::move(agent));
     case ClearByDocumentName:
-        return ipcIClearByDocumentNameCF("it-docs", "Office", "Wifi", format);
+        return ipcIClearByDocumentNameCF("it-docs", "Office", "Wifi", format, std::move(agent));
     case ClearByTemplateName:
-        return ipcIClearByTemplateNameCF("12", "Wifi", format);
+        return ipcIClearByTemplateNameCF("12", "Wifi", format, std::move(agent));
     }
     return CFResult{-1, QString()};
 }
@@ -106,9 +110,7 @@ private slots:
 
 void TestInProcessDocumentFields::initTestCase()
 {
-    QVERIFY2(tmpIsIsolated(), "run inside tests/support/isolated.sh");
-    QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_FAKE_AGENT"));
-    qputenv("DRAVIK_SECURE_CHAIN_TOKEN", canary);
+    IN_PROCESS_SET_UP();
 }
 
 // The requests of the three reads the command line does not send: a document by its
@@ -137,7 +139,7 @@ void TestInProcessDocumentFields::requests()
     FakeAgent agent;
     QVERIFY2(startAgent(agent, {docAnswer(cmd, {entry("wifi", "on")})}),
              qPrintable(agent.lastError()));
-    const CFResult result = callHandler(handler, OutFormatText);
+    const CFResult result = callHandler(connectionTo(agent), handler, OutFormatText);
     agent.stop();
     QCOMPARE(result.code, 0);
     QCOMPARE(agent.requests().size(), 1);
@@ -315,7 +317,7 @@ void TestInProcessDocumentFields::rendered()
 
     FakeAgent agent;
     QVERIFY2(startAgent(agent, answers), qPrintable(agent.lastError()));
-    const CFResult result = callHandler(handler, OutFormat(format));
+    const CFResult result = callHandler(connectionTo(agent), handler, OutFormat(format));
     agent.stop();
     QCOMPARE(result.text, text);
     QCOMPARE(result.code, code);

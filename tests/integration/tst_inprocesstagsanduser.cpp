@@ -4,11 +4,14 @@
 #include "assignedusercommands.h"
 #include "devicetagcommands.h"
 #include "devicetagfixture.h"
+#include "inprocessfixture.h"
 
 #include <QtTest>
 
 using namespace CFAdaptor;
 using namespace AgentTest;
+using InProcess::connectionTo;
+using InProcess::startAgent;
 
 namespace {
 
@@ -21,19 +24,20 @@ enum Handler
     UserSet
 };
 
-CFResult callHandler(Handler handler, const QString& argument, OutFormat format)
+CFResult callHandler(AgentConnection&& agent, Handler handler, const QString& argument,
+                     OutFormat format)
 {
     switch (handler) {
     case TagGet:
-        return ipcTagGet(format);
+        return ipcTagGet(format, std::move(agent));
     case TagGetAll:
-        return ipcTagGetAll(format);
+        return ipcTagGetAll(format, std::move(agent));
     case TagSet:
-        return ipcTagSet(argument, format);
+        return ipcTagSet(argument, format, std::move(agent));
     case TagClear:
-        return ipcTagClear(argument, format);
+        return ipcTagClear(argument, format, std::move(agent));
     case UserSet:
-        return ipcUserSet(argument, format);
+        return ipcUserSet(argument, format, std::move(agent));
     }
     return CFResult{-1, QString()};
 }
@@ -63,9 +67,7 @@ private slots:
 
 void TestInProcessTagsAndUser::initTestCase()
 {
-    QVERIFY2(tmpIsIsolated(), "run inside tests/support/isolated.sh");
-    QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_FAKE_AGENT"));
-    qputenv("DRAVIK_SECURE_CHAIN_TOKEN", canary);
+    IN_PROCESS_SET_UP();
 }
 
 // What each handler returns for its answers, in both output forms; the JSON form
@@ -155,7 +157,7 @@ void TestInProcessTagsAndUser::rendered()
 
     FakeAgent agent;
     QVERIFY2(startAgent(agent, answers), qPrintable(agent.lastError()));
-    const CFResult result = callHandler(handler, argument, OutFormat(format));
+    const CFResult result = callHandler(connectionTo(agent), handler, argument, OutFormat(format));
     agent.stop();
     QCOMPARE(result.text, text);
     QCOMPARE(result.code, code);
@@ -192,7 +194,7 @@ void TestInProcessTagsAndUser::userAddress()
 
     FakeAgent agent;
     QVERIFY2(startAgent(agent, {userAnswer({email})}), qPrintable(agent.lastError()));
-    const CFResult result = ipcUserSet(email, OutFormatText);
+    const CFResult result = ipcUserSet(email, OutFormatText, connectionTo(agent));
     agent.stop();
     QCOMPARE(result.text, text);
     QCOMPARE(result.code, code);

@@ -1,17 +1,18 @@
-// The limits of one answer, against the fake agent: how long it is awaited, how many
-// bytes it may have, and that the reading never changes how requests are written.
-// In-process with small limits; the command line once with its own.
+// The limits of one answer, in-process against the fake agent with small limits: how
+// long it is awaited, how many bytes it may have, and that the reading never changes
+// how requests are written.
 
 #include "agentconnection.h"
-#include "agentfixture.h"
 #include "cfoperation.h"
+#include "fakeagent.h"
 #include "fakeagent/hugeanswer.h"
+#include "jsontext.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 
-using namespace AgentTest;
 using namespace CFAdaptor;
+using JsonText::compact;
 
 namespace {
 
@@ -69,14 +70,11 @@ private slots:
     void deadline();
     void bound_data();
     void bound();
-    void boundOnTheCommandLine();
     void requestsStayUtf8();
 };
 
 void TestAnswerLimits::initTestCase()
 {
-    QVERIFY2(tmpIsIsolated(), "run inside tests/support/isolated.sh");
-    QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_CLI_BINARY"));
     QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_FAKE_AGENT"));
 }
 
@@ -102,8 +100,8 @@ void TestAnswerLimits::deadline()
 
     FakeAgent fake;
     script(fake, agent, delayMs, 0);
-    QVERIFY2(fake.start(), qPrintable(fake.lastError()));
-    AgentConnection connection;
+    QVERIFY2(fake.start({fake.ownPath()}), qPrintable(fake.lastError()));
+    AgentConnection connection(fake.listening());
     QCOMPARE(connection.open().code, 0);
 
     AnswerLimits limits;
@@ -137,8 +135,8 @@ void TestAnswerLimits::bound()
 
     FakeAgent fake;
     script(fake, agent, 0, bytes);
-    QVERIFY2(fake.start(), qPrintable(fake.lastError()));
-    AgentConnection connection;
+    QVERIFY2(fake.start({fake.ownPath()}), qPrintable(fake.lastError()));
+    AgentConnection connection(fake.listening());
     QCOMPARE(connection.open().code, 0);
 
     AnswerLimits limits;
@@ -155,26 +153,6 @@ void TestAnswerLimits::bound()
     QCOMPARE(decoded.errorText, QStringLiteral("Unable to fill operation type"));
 }
 
-void TestAnswerLimits::boundOnTheCommandLine()
-{
-    // The tool's own bound: the lookup's answer never ends, so the command fails
-    // once 256 MiB came, and no write request follows.
-    FakeAgent agent;
-    agent.flood();
-    const AgentRun result = runAgainstAgent(agent, {"set", "note", "x"});
-    VERIFY_AGENT_RUN(result);
-    COMPARE_CLI_RUN(result.run, "", "Unable to fill operation type\n", 1);
-    QCOMPARE(commandsOf(result.requests), QStringList{"getinternal"});
-    // The tool read up to its bound and stopped there: beyond it, no more than the
-    // socket's buffers and the agent's one queued block went out.
-    const QList<qint64> flooded = agent.flooded();
-    QCOMPARE(flooded.size(), 1);
-    QVERIFY2(flooded.first() > AnswerCollector::defaultMaxBytes,
-             qPrintable(QString::number(flooded.first())));
-    QVERIFY2(flooded.first() < AnswerCollector::defaultMaxBytes + 8 * 1024 * 1024,
-             qPrintable(QString::number(flooded.first())));
-}
-
 void TestAnswerLimits::requestsStayUtf8()
 {
     // An answer that begins with a UTF-16 byte order mark is no answer; the next
@@ -184,13 +162,13 @@ void TestAnswerLimits::requestsStayUtf8()
     utf16.append(reinterpret_cast<const char*>(utf16Json.utf16()), utf16Json.size() * 2);
     FakeAgent agent;
     agent.replyRaw(utf16).reply(serialAnswer());
-    QVERIFY2(agent.start(), qPrintable(agent.lastError()));
+    QVERIFY2(agent.start({agent.ownPath()}), qPrintable(agent.lastError()));
 
     CFOperation request;
     request.cmd = CFOperation::OperationTypeGet;
     request.cmdParams = QStringList{QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
                                                       "e")};
-    AgentConnection connection;
+    AgentConnection connection(agent.listening());
     QCOMPARE(connection.open().code, 0);
     const CFOperation first = connection.exchange(request);
     QCOMPARE(first.errorText, QStringLiteral("Unable to fill operation type"));

@@ -3,16 +3,18 @@
 // compute-value step on a connection of the caller's own. The same fake agent
 // answers as in the end-to-end tests.
 #include "agentconnection.h"
-#include "agentfixture.h"
 #include "customfieldsadaptor.h"
 #include "devicefieldcommands.h"
 #include "documentfieldcommands.h"
+#include "inprocessfixture.h"
 #include "prewritecheck.h"
 
 #include <QtTest>
 
 using namespace CFAdaptor;
 using namespace AgentTest;
+using InProcess::connectionTo;
+using InProcess::startAgent;
 
 namespace {
 
@@ -28,25 +30,26 @@ enum Handler
     Clear
 };
 
-CFResult callHandler(Handler handler, OutFormat format, const QString& mode = QString())
+CFResult callHandler(AgentConnection&& agent, Handler handler, OutFormat format,
+                     const QString& mode = QString())
 {
     switch (handler) {
     case Get:
-        return ipcGetCF(QStringLiteral("note"), format);
+        return ipcGetCF(QStringLiteral("note"), format, std::move(agent));
     case Options:
-        return ipcOptionsCF(QStringLiteral("note"), format);
+        return ipcOptionsCF(QStringLiteral("note"), format, std::move(agent));
     case Info:
-        return ipcInfo(QStringLiteral(" note "), format);
+        return ipcInfo(QStringLiteral(" note "), format, std::move(agent));
     case GetAll:
-        return ipcGetAll(format, mode);
+        return ipcGetAll(format, mode, std::move(agent));
     case Templates:
-        return ipcTemplatesCF(format, mode);
+        return ipcTemplatesCF(format, mode, std::move(agent));
     case Documents:
-        return ipcDocumentsCF(QStringLiteral("rooms"), format, mode);
+        return ipcDocumentsCF(QStringLiteral("rooms"), format, mode, std::move(agent));
     case Set:
-        return ipcSetCF(QStringLiteral("note"), QStringLiteral("new"), format);
+        return ipcSetCF(QStringLiteral("note"), QStringLiteral("new"), format, std::move(agent));
     case Clear:
-        return ipcClearCF(QStringLiteral("note"), format);
+        return ipcClearCF(QStringLiteral("note"), format, std::move(agent));
     }
     return CFResult{-1, QString()};
 }
@@ -87,9 +90,7 @@ private slots:
 
 void TestInProcessDeviceFields::initTestCase()
 {
-    QVERIFY2(tmpIsIsolated(), "run inside tests/support/isolated.sh");
-    QVERIFY(!qEnvironmentVariableIsEmpty("QUENVAR_FAKE_AGENT"));
-    qputenv("DRAVIK_SECURE_CHAIN_TOKEN", canary);
+    IN_PROCESS_SET_UP();
 }
 
 // What each handler returns for an answer, in both output forms.
@@ -215,7 +216,7 @@ void TestInProcessDeviceFields::rendered()
 
     FakeAgent agent;
     QVERIFY2(startAgent(agent, answers), qPrintable(agent.lastError()));
-    const CFResult result = callHandler(handler, OutFormat(format), mode);
+    const CFResult result = callHandler(connectionTo(agent), handler, OutFormat(format), mode);
     agent.stop();
     QCOMPARE(result.text, text);
     QCOMPARE(result.code, code);
@@ -244,7 +245,7 @@ void TestInProcessDeviceFields::requests()
     FakeAgent agent;
     const QString cmd = QString::fromUtf8(request).section('"', 3, 3);
     QVERIFY2(startAgent(agent, {FakeAgent::answer(cmd)}), qPrintable(agent.lastError()));
-    const CFResult result = callHandler(handler, OutFormatText);
+    const CFResult result = callHandler(connectionTo(agent), handler, OutFormatText);
     agent.stop();
     QCOMPARE(result.code, 0);
     QCOMPARE(agent.requests().size(), 1);
@@ -298,7 +299,7 @@ void TestInProcessDeviceFields::checkField()
 
     FakeAgent agent;
     QVERIFY2(startAgent(agent, answers), qPrintable(agent.lastError()));
-    AgentConnection connection;
+    AgentConnection connection = connectionTo(agent);
     QCOMPARE(connection.open().code, 0);
 
     CFAttribute record;
@@ -363,7 +364,7 @@ void TestInProcessDeviceFields::computeField()
 
     FakeAgent agent;
     QVERIFY2(startAgent(agent, answers), qPrintable(agent.lastError()));
-    AgentConnection connection;
+    AgentConnection connection = connectionTo(agent);
     QCOMPARE(connection.open().code, 0);
     bool wasComputed = !computed;
     const CFResult result = ipcGetComputeField(connection, value, wasComputed);
