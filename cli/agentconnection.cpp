@@ -68,8 +68,7 @@ bool AgentConnection::connectTrusted(const QString& path, QString& refusal)
 
 CFOperation AgentConnection::exchange(const CFOperation& request)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const QDeadlineTimer deadline(m_limits.deadlineMs);
     // A connection the agent has closed takes no request (and a write would only warn).
     if (m_socket.state() != QLocalSocket::ConnectedState)
         return connectionFailure(m_socket.errorString());
@@ -77,26 +76,25 @@ CFOperation AgentConnection::exchange(const CFOperation& request)
     // request is whole when it parses. The JSON writer's text is UTF-8 already; what
     // UTF-8 cannot carry, such as a lone surrogate, it escapes.
     QString error;
-    if (!sendWhole(QJsonDocument(request.toJson(false)).toJson(QJsonDocument::Compact),
-                   m_limits.deadlineMs, error))
+    if (!sendWhole(QJsonDocument(request.toJson(false)).toJson(QJsonDocument::Compact), deadline,
+                   error))
         return connectionFailure(error);
     AnswerLimits rest = m_limits;
-    rest.deadlineMs -= clock.elapsed();
+    rest.deadlineMs = deadline.remainingTime();
     // The answer's object is fromJson's own, so it is freed entry by entry as decoded.
     return CFOperation::fromJson(readFullSocketResponseSync(m_socket, m_decoding, rest));
 }
 
-bool AgentConnection::sendWhole(const QByteArray& bytes, qint64 deadlineMs, QString& error)
+bool AgentConnection::sendWhole(const QByteArray& bytes, const QDeadlineTimer& deadline,
+                                QString& error)
 {
-    QElapsedTimer clock;
-    clock.start();
     m_socket.write(bytes);
     // Wholly sent before anything counts as its answer: bytes the agent sent early
     // must not end the exchange with the request still in the socket's buffer. Unlike
     // a wait for reading, this wait returns only once bytes went out (or the
     // connection failed), whatever the peer has sent meanwhile.
     while (m_socket.bytesToWrite() > 0) {
-        const qint64 left = deadlineMs - clock.elapsed();
+        const qint64 left = deadline.remainingTime();
         if (left <= 0 || !m_socket.waitForBytesWritten(static_cast<int>(left))) {
             error = m_socket.errorString();
             return false;

@@ -8,6 +8,7 @@
 #include "cfresult.h"
 #include "utf8decoding.h"
 
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QString>
@@ -56,7 +57,7 @@ private:
     // why the peer was refused.
     bool connectTrusted(const QString& path, QString& refusal);
     // Writes bytes and waits until all have left for the peer; false with error.
-    bool sendWhole(const QByteArray& bytes, qint64 deadlineMs, QString& error);
+    bool sendWhole(const QByteArray& bytes, const QDeadlineTimer& deadline, QString& error);
 
     QStringList m_paths;
     AnswerLimits m_limits;
@@ -64,7 +65,7 @@ private:
     Utf8Decoding m_decoding;
 };
 
-// Collects one answer from socket, as AgentConnection::readAnswer does. The read stops
+// Collects one answer from socket, as AgentConnection::exchange does. The read stops
 // as soon as the answer is decided: once it parses, once no further byte can make it
 // parse, once it passes limits.maxBytes, once the connection is gone or the deadline
 // has passed.
