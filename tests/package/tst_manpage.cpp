@@ -1,5 +1,6 @@
 // The manual page made from the help text: how help text becomes roff, and the
 // page that the build made from the built binary's help.
+#include "cfunmanageddevice.h"
 #include "clirunner.h"
 #include "helptoroff.h"
 
@@ -23,6 +24,7 @@ private slots:
     void pageRefused_data();
     void pageRefused();
     void builtPageHasEveryEntry();
+    void builtPageHasEveryDeviceKey();
     void builtPageSwitchesAnswer();
 
 private:
@@ -209,6 +211,39 @@ void TestManPage::builtPageHasEveryEntry()
         const QString tag = QStringLiteral(".TP\n\\%\\fB%1\\fR").arg(typed);
         QVERIFY2(builtPage.contains(tag), qPrintable(word));
     }
+}
+
+// The unmanaged-device section describes the record's keys by hand: each key of the
+// record heads an entry there (a name in bold in a tag line, not one of the examples),
+// and no entry there names a key the record does not have.
+void TestManPage::builtPageHasEveryDeviceKey()
+{
+    CFAdaptor::CFUnmanagedDevice device;
+    // Written only when set: the request form then holds every key.
+    device.assignToDeviceUser = true;
+    const QStringList keys = device.toJson(false).keys();
+    QCOMPARE(keys.size(), 15);
+
+    const QString heading = QStringLiteral(".SH UNMANAGED DEVICES\n");
+    const int start = builtPage.indexOf(heading);
+    QVERIFY2(start >= 0, qPrintable(heading));
+    const int end = builtPage.indexOf(QLatin1String("\n.SH "), start + heading.size());
+    const QString section = builtPage.mid(start, end < 0 ? -1 : end - start);
+
+    const QRegularExpression tagLine(QStringLiteral("^\\.TP\\n(.*)$"),
+                                     QRegularExpression::MultilineOption);
+    const QRegularExpression boldName(QStringLiteral("\\\\fB([A-Za-z]+)\\\\fR"));
+    QStringList named;
+    QRegularExpressionMatchIterator tags = tagLine.globalMatch(section);
+    while (tags.hasNext()) {
+        QRegularExpressionMatchIterator names = boldName.globalMatch(tags.next().captured(1));
+        while (names.hasNext())
+            named << names.next().captured(1);
+    }
+    named.removeDuplicates();
+    named.sort();
+    // QJsonObject lists its keys sorted.
+    QCOMPARE(named, keys);
 }
 
 // The build-information switches are listed by hand: each must be one that the binary
