@@ -3,7 +3,6 @@
 #include "cfoperation.h"
 #include "peercredentials.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 
 namespace CFAdaptor {
@@ -14,6 +13,10 @@ const char firstServerName[] = "/tmp/cfipc0";
 const char secondServerName[] = "/tmp/cfipc_nonroot0";
 const int connectWaitMs = 100;
 const int answerPassMs = 500;
+// The most that the socket itself takes in before the exchange has looked at it (and
+// never more than an answer's bound): left to itself, it takes in all that comes
+// while it waits, however much that is.
+const qint64 socketReadBytes = 256 * 1024;
 
 // An exchange that failed on the connection itself: no answer, the socket's reason.
 CFOperation connectionFailure(const QString& error)
@@ -21,6 +24,43 @@ CFOperation connectionFailure(const QString& error)
     CFOperation failed = CFOperation::fromJson(QJsonObject());
     failed.errorText = error;
     return failed;
+}
+
+// Hands what the socket holds to the collector, as a UTF-8 text stream would decode
+// it; the read stops just past the bound, so no more than that is ever held.
+AnswerCollector::State takeArrived(QLocalSocket& socket, Utf8Decoding& decoding,
+                                   AnswerCollector& collector, QByteArray& pass)
+{
+    pass.resize(0);
+    decoding.readAvailable(socket, collector.maxBytes() - collector.size(), pass);
+    return collector.add(pass);
+}
+
+// Collects the rest of the answer that collector holds the start of, until it is
+// decided, the connection is gone or the deadline has passed.
+QJsonObject collectAnswer(QLocalSocket& socket, Utf8Decoding& decoding, AnswerCollector& collector,
+                          QByteArray& pass, const QDeadlineTimer& deadline)
+{
+    // The deadline, not a count of passes, bounds the wait, so a long answer that
+    // keeps coming is read to its end; the collector looks at each byte once.
+    AnswerCollector::State state = collector.state();
+    while (state == AnswerCollector::Incomplete) {
+        // Bytes that came while the request was going out are read without a wait.
+        // The socket holds nothing when it waits: with its read buffer full, a wait
+        // would find it readable again and again without reading.
+        if (socket.bytesAvailable() == 0)
+            socket.waitForReadyRead(
+                static_cast<int>(qBound<qint64>(0, deadline.remainingTime(), answerPassMs)));
+        state = takeArrived(socket, decoding, collector, pass);
+        if (state != AnswerCollector::Incomplete)
+            break;
+        // A closed connection brings nothing more: stop at once.
+        if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
+            return QJsonObject();
+        if (deadline.hasExpired())
+            return QJsonObject();
+    }
+    return state == AnswerCollector::Complete ? collector.takeAnswer() : QJsonObject();
 }
 
 } // namespace
@@ -58,8 +98,10 @@ bool AgentConnection::connectTrusted(const QString& path, QString& refusal)
         return false;
     // An untrusted peer is dropped before a byte is written to it, as if the path had
     // not opened.
-    if (peerIsTrusted(m_socket, refusal))
+    if (peerIsTrusted(m_socket, refusal)) {
+        m_socket.setReadBufferSize(qBound<qint64>(1, m_limits.maxBytes, socketReadBytes));
         return true;
+    }
     // abort() alone drops the connection but can leave the device open.
     m_socket.abort();
     m_socket.close();
@@ -68,78 +110,80 @@ bool AgentConnection::connectTrusted(const QString& path, QString& refusal)
 
 CFOperation AgentConnection::exchange(const CFOperation& request)
 {
-    const QDeadlineTimer deadline(m_limits.deadlineMs);
+    const QDeadlineTimer deadline(qMax<qint64>(0, m_limits.deadlineMs));
     // A connection the agent has closed takes no request (and a write would only warn).
     if (m_socket.state() != QLocalSocket::ConnectedState)
         return connectionFailure(m_socket.errorString());
+    // What the agent sends from now on is this request's answer, also what comes
+    // while the request is still going out; it is held within the one bound.
+    AnswerCollector collector(m_limits.maxBytes);
+    // One buffer for every pass: a fresh one each time would cost fresh memory each time.
+    QByteArray pass;
+    pass.reserve(Utf8Decoding::blockSize);
     // One compact document with nothing before or after it: the agent knows the
     // request is whole when it parses. The JSON writer's text is UTF-8 already; what
     // UTF-8 cannot carry, such as a lone surrogate, it escapes.
     QString error;
     if (!sendWhole(QJsonDocument(request.toJson(false)).toJson(QJsonDocument::Compact), deadline,
-                   error))
+                   collector, pass, error))
         return connectionFailure(error);
-    AnswerLimits rest = m_limits;
-    rest.deadlineMs = deadline.remainingTime();
     // The answer's object is fromJson's own, so it is freed entry by entry as decoded.
-    return CFOperation::fromJson(readFullSocketResponseSync(m_socket, m_decoding, rest));
+    return CFOperation::fromJson(collectAnswer(m_socket, m_decoding, collector, pass, deadline));
 }
 
-bool AgentConnection::sendWhole(const QByteArray& bytes, const QDeadlineTimer& deadline,
-                                QString& error)
+bool AgentConnection::sendWhole(QByteArray bytes, const QDeadlineTimer& deadline,
+                                AnswerCollector& collector, QByteArray& pass, QString& error)
 {
+    // Counted as the socket reports them, since a socket that has closed no longer
+    // tells how much of the request went out before.
+    qint64 unsent = bytes.size();
+    const QMetaObject::Connection counting = QObject::connect(
+        &m_socket, &QLocalSocket::bytesWritten, [&unsent](qint64 written) { unsent -= written; });
     m_socket.write(bytes);
+    // The socket holds its own copy until it is out.
+    bytes = QByteArray();
+    bool sent = true;
     // Wholly sent before anything counts as its answer: bytes the agent sent early
-    // must not end the exchange with the request still in the socket's buffer. Unlike
-    // a wait for reading, this wait returns only once bytes went out (or the
-    // connection failed), whatever the peer has sent meanwhile.
-    while (m_socket.bytesToWrite() > 0) {
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0 || !m_socket.waitForBytesWritten(static_cast<int>(left))) {
-            error = m_socket.errorString();
-            return false;
+    // must not end the exchange with the request still in the socket's buffer. They
+    // are the answer's start, though, and pass the bound as the rest would.
+    while (unsent > 0) {
+        if (collector.state() == AnswerCollector::Incomplete &&
+            takeArrived(m_socket, m_decoding, collector, pass) == AnswerCollector::Hopeless)
+            break; // decided: it can only fail, whatever is still to go out
+        if (m_socket.state() != QLocalSocket::ConnectedState) {
+            sent = false;
+            break;
+        }
+        // Past the deadline every wait returns at once unless the socket is ready, so
+        // the socket's own reason ends the exchange.
+        const int left = static_cast<int>(qMax<qint64>(0, deadline.remainingTime()));
+        // While the answer is still open, a wait that sends and returns once bytes
+        // arrive; it is called with the socket emptied, so it never finds the socket's
+        // full buffer readable over and over. Once the answer is complete, a wait that
+        // only sends: the socket takes in no more than its read buffer meanwhile, which
+        // the next exchange reads as its own answer's start.
+        const bool moved = collector.state() == AnswerCollector::Incomplete
+                               ? m_socket.waitForReadyRead(left)
+                               : m_socket.waitForBytesWritten(left);
+        if (!moved && unsent > 0) {
+            sent = false;
+            break;
         }
     }
-    if (m_socket.state() == QLocalSocket::ConnectedState)
-        return true;
-    error = m_socket.errorString();
-    return false;
+    QObject::disconnect(counting);
+    if (!sent)
+        error = m_socket.errorString();
+    return sent;
 }
 
 QJsonObject readFullSocketResponseSync(QLocalSocket& socket, Utf8Decoding& decoding,
                                        const AnswerLimits& limits)
 {
-    // The deadline, not a count of passes, bounds the wait, so a long answer that
-    // keeps coming is read to its end; the collector looks at each byte once.
     AnswerCollector collector(limits.maxBytes);
-    // One buffer for every pass: a fresh one each time would cost fresh memory each time.
     QByteArray pass;
     pass.reserve(Utf8Decoding::blockSize);
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const qint64 left = limits.deadlineMs - clock.elapsed();
-        // Bytes that came while the request was going out are read without a wait.
-        if (socket.bytesAvailable() == 0)
-            socket.waitForReadyRead(static_cast<int>(qBound<qint64>(0, left, answerPassMs)));
-        // All that came, as one pass; the read stops just past the bound, so no more
-        // than that is ever held.
-        pass.resize(0);
-        decoding.readAvailable(socket, collector.maxBytes() - collector.size(), pass);
-        switch (collector.add(pass)) {
-        case AnswerCollector::Complete:
-            return collector.takeAnswer();
-        case AnswerCollector::Hopeless:
-            return QJsonObject();
-        case AnswerCollector::Incomplete:
-            break;
-        }
-        // A closed connection brings nothing more: stop at once.
-        if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
-            return QJsonObject();
-        if (clock.elapsed() >= limits.deadlineMs)
-            return QJsonObject();
-    }
+    return collectAnswer(socket, decoding, collector, pass,
+                         QDeadlineTimer(qMax<qint64>(0, limits.deadlineMs)));
 }
 
 QString ipcServerName()

@@ -45,9 +45,11 @@ public:
 
     // One exchange: writes the compact JSON of request.toJson(false), wholly, then
     // reads its answer and decodes it, each stage freed once the next holds it; all
-    // within the deadline. A request the connection cannot take decodes as res 1 with
-    // the socket's reason; an answer that never came, never parsed or passed the bound
-    // as res 1, "Unable to fill operation type".
+    // within the deadline. What the agent sends while the request goes out is the
+    // answer's start and held within the same bound. A request the connection cannot
+    // take decodes as res 1 with the socket's reason; an answer that never came, never
+    // parsed or passed the bound (also before the request was wholly out) as res 1,
+    // "Unable to fill operation type".
     CFOperation exchange(const CFOperation& request);
 
     QLocalSocket& socket() { return m_socket; }
@@ -56,8 +58,12 @@ private:
     // Connects to path; true only when open with a trusted peer, else refusal may say
     // why the peer was refused.
     bool connectTrusted(const QString& path, QString& refusal);
-    // Writes bytes and waits until all have left for the peer; false with error.
-    bool sendWhole(const QByteArray& bytes, const QDeadlineTimer& deadline, QString& error);
+    // Writes bytes and waits until all have left for the peer, taking what the agent
+    // sends meanwhile into collector; false with error when the connection fails or
+    // the deadline passes first. Ends early, true, once collector has decided that the
+    // answer cannot parse: the exchange fails whatever is still to go out.
+    bool sendWhole(QByteArray bytes, const QDeadlineTimer& deadline, AnswerCollector& collector,
+                   QByteArray& pass, QString& error);
 
     QStringList m_paths;
     AnswerLimits m_limits;

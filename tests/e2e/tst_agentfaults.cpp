@@ -3,7 +3,10 @@
 // such run must end with exit status 1 and the exact message, and the agent must
 // never receive a write request, not even part of one. Or the agent sends the
 // write's answer right after the lookup's, before the write request: the request
-// must still go out whole before that answer counts, or the command must fail.
+// must still go out whole before that answer counts, or the command must fail. Or
+// the request is far larger than the socket's buffers, and the agent either reads
+// it or floods an answer without reading.
+#include "answercollector.h"
 #include "devicetagfixture.h"
 #include "documentfieldfixture.h"
 
@@ -25,7 +28,9 @@ struct AgentStep
         CutOff,          // the first half of answer, then the connection is closed
         ArrayAnswer,     // a JSON document that is not an object
         AnswerThenClose, // answer is sent whole, then the connection is closed
-        EarlyNext        // answer, then at once `next`, the answer to a request not yet sent
+        EarlyNext,       // answer, then at once `next`, the answer to a request not yet sent
+        FloodUnread      // from the connection on, 32 MiB more than the tool's bound of an
+                         // answer that never ends, reading nothing
     };
     Kind kind;
     QJsonObject answer;
@@ -96,6 +101,11 @@ void script(FakeAgent& agent, const AgentSteps& steps)
             agent.replyThenEarly(step.answer, step.next);
             // The request that `next` answers, when it comes, gets no other answer.
             agent.silence();
+            break;
+        case AgentStep::FloodUnread:
+            // Ends where a tool that took in all that came would show it, not where it
+            // would have taken in all the machine has.
+            agent.floodUnread(CFAdaptor::AnswerCollector::defaultMaxBytes + 32 * 1024 * 1024);
             break;
         }
     }
@@ -172,6 +182,8 @@ private slots:
     void earlyWriteAnswer();
     void closedBeforeWrite_data();
     void closedBeforeWrite();
+    void largeRequest_data();
+    void largeRequest();
 };
 
 void TestAgentFaults::initTestCase()
@@ -324,6 +336,82 @@ void TestAgentFaults::closedBeforeWrite()
     COMPARE_CLI_RUN(result.run, "", result.run.err == noAnswer ? noAnswer : closedErr, 1);
     QCOMPARE(commandsOf(result.requests), lookups);
     QCOMPARE(result.connections.size(), 1);
+}
+
+// The command line, its standard input, what the agent does with each request in
+// turn, standard output and error, the command words the agent received. A request
+// larger than the socket's buffers goes out while the agent's answer may already be
+// coming in; when the agent reads nothing, the request never goes out whole, and
+// what comes meanwhile is held within the answer's bound.
+void TestAgentFaults::largeRequest_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<AgentSteps>("steps");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QStringList>("requests");
+
+    // A stored device with twenty thousand custom field values: the update writes it
+    // back whole, some 3.6 MB.
+    QJsonArray values;
+    for (int i = 0; i < 20000; ++i)
+        values.append(QJsonObject{{"attributeName", QStringLiteral("field%1").arg(i)},
+                                  {"attributeType", "TEXT"},
+                                  {"value", QStringLiteral("value %1").arg(i)}});
+    const QJsonObject stored{
+        {"cmd", "unmanaged-get"},
+        {"cfUnmanagedDevices",
+         QJsonArray{QJsonObject{{"id", 7}, {"name", "P1"}, {"customFieldValues", values}}}}};
+    const QJsonObject written{
+        {"cmd", "unmanaged-set"},
+        {"cfUnmanagedDevices", QJsonArray{QJsonObject{{"id", 7}, {"name", "P2"}}}}};
+    QTest::newRow("stored device written back, reading agent")
+        << QStringList{"unmanaged-set", R"({"id":7,"name":"P2"})"} << QByteArray()
+        << AgentSteps{answered(stored), answered(written)} << QByteArray("P2 (id=7)\n")
+        << QByteArray() << QStringList{"unmanaged-get", "unmanaged-set"};
+
+    // Control characters travel escaped, six bytes each: a role of 200000 of them is
+    // 1.2 MB on the wire.
+    const QByteArray role = QByteArray("\\u0001").repeated(200000);
+    const QByteArray device = R"({"name":"n","relation":"r","role":")" + role + "\"}";
+    QTest::newRow("new device, reading agent")
+        << QStringList{"unmanaged-new", "--stdin"} << device
+        << AgentSteps{answered(FakeAgent::answer("unmanaged-new"))} << QByteArray("\n")
+        << QByteArray() << QStringList{"unmanaged-new"};
+    QTest::newRow("new device, agent floods without reading")
+        << QStringList{"unmanaged-new", "--stdin"} << device
+        << AgentSteps{AgentStep{AgentStep::FloodUnread, QJsonObject()}} << QByteArray() << noAnswer
+        << QStringList();
+}
+
+void TestAgentFaults::largeRequest()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(AgentSteps, steps);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(QStringList, requests);
+
+    FakeAgent agent;
+    script(agent, steps);
+    const AgentRun result = runAgainstAgent(agent, args, input);
+    VERIFY_AGENT_RUN(result);
+    COMPARE_CLI_RUN(result.run, out, err, err.isEmpty() ? 0 : 1);
+    QCOMPARE(commandsOf(result.requests), requests);
+    QCOMPARE(agent.leftovers(), QList<QByteArray>());
+    if (!requests.isEmpty()) {
+        // The last request went out whole, the stored device's values and all.
+        const QJsonArray devices =
+            objectOf(result.requests.last()).value("cfUnmanagedDevices").toArray();
+        QCOMPARE(devices.size(), 1);
+        QVERIFY(result.requests.last().size() > 1000000);
+        return;
+    }
+    // The tool read up to the bound and stopped there, as it does once the request is out.
+    const QString flood = agent.floodStoppedPast(CFAdaptor::AnswerCollector::defaultMaxBytes);
+    QVERIFY2(flood.isEmpty(), qPrintable(flood));
 }
 
 QTEST_GUILESS_MAIN(TestAgentFaults)

@@ -100,12 +100,8 @@ void TestLargeAnswers::boundOnTheCommandLine()
     QCOMPARE(commandsOf(result.requests), QStringList{"getinternal"});
     // The tool read up to its bound and stopped there: beyond it, no more than the
     // socket's buffers and the agent's one queued block went out.
-    const QList<qint64> flooded = agent.flooded();
-    QCOMPARE(flooded.size(), 1);
-    QVERIFY2(flooded.first() > CFAdaptor::AnswerCollector::defaultMaxBytes,
-             qPrintable(QString::number(flooded.first())));
-    QVERIFY2(flooded.first() < CFAdaptor::AnswerCollector::defaultMaxBytes + 8 * 1024 * 1024,
-             qPrintable(QString::number(flooded.first())));
+    const QString flood = agent.floodStoppedPast(CFAdaptor::AnswerCollector::defaultMaxBytes);
+    QVERIFY2(flood.isEmpty(), qPrintable(flood));
 }
 
 QTEST_GUILESS_MAIN(TestLargeAnswers)

@@ -1,6 +1,6 @@
 // The limits of one answer, in-process against the fake agent with small limits: how
-// long it is awaited, how many bytes it may have, and that the reading never changes
-// how requests are written.
+// long it is awaited, how many bytes it may have, also while the request is still
+// going out, and that the reading never changes how requests are written.
 
 #include "agentconnection.h"
 #include "cfoperation.h"
@@ -18,10 +18,12 @@ namespace {
 
 enum class Agent
 {
-    Silent,  // reads the request, never answers
-    Answers, // the answer, after delayMs
-    Huge,    // a valid "get" answer of `bytes` bytes
-    Floods   // an answer that never ends
+    Silent,       // reads the request, never answers
+    Answers,      // the answer, after delayMs
+    Huge,         // a valid "get" answer of `bytes` bytes
+    Floods,       // an answer that never ends
+    FloodsUnread, // from the start, `bytes` of an answer that never ends, reading nothing
+    FloodsDrops   // the same, then drops the connection after delayMs
 };
 
 QJsonObject serialAnswer()
@@ -45,7 +47,25 @@ void script(FakeAgent& agent, Agent behaviour, int delayMs, qint64 bytes)
     case Agent::Floods:
         agent.flood();
         break;
+    case Agent::FloodsUnread:
+        agent.floodUnread(bytes);
+        break;
+    case Agent::FloodsDrops:
+        agent.floodUnread(bytes, delayMs);
+        break;
     }
+}
+
+// A "get" request of about `bytes` bytes on the wire.
+CFOperation getRequest(int bytes)
+{
+    CFOperation request;
+    request.cmd = CFOperation::OperationTypeGet;
+    CFAttribute field;
+    field.attributeName = QStringLiteral("note");
+    field.setValueRaw(QString(bytes, QLatin1Char('n')));
+    request.fields.append(field);
+    return request;
 }
 
 // Sends a request on the connection and reads its answer within the limits.
@@ -70,6 +90,8 @@ private slots:
     void deadline();
     void bound_data();
     void bound();
+    void boundWhileSending_data();
+    void boundWhileSending();
     void requestsStayUtf8();
 };
 
@@ -151,6 +173,75 @@ void TestAnswerLimits::bound()
     // Past the bound the answer fails as one that does not parse.
     QCOMPARE(decoded.res, 1);
     QCOMPARE(decoded.errorText, QStringLiteral("Unable to fill operation type"));
+}
+
+// An agent that sends before it reads: the request goes out while the answer comes
+// in. A small request is out at once, a large one (far beyond the socket's buffers)
+// never wholly while the agent reads nothing; either way what comes in is the
+// answer's start and held within the bound. The bound is a mebibyte here, the flood
+// 48, so a tool that took in all that came would show it.
+void TestAnswerLimits::boundWhileSending_data()
+{
+    QTest::addColumn<Agent>("agent");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("requestBytes");
+    QTest::addColumn<QString>("errorText");
+
+    const qint64 flood = 48 * 1024 * 1024;
+    const int small = 100;
+    const int large = 8 * 1024 * 1024;
+    const QString noAnswer = QStringLiteral("Unable to fill operation type");
+    const QString closed = QStringLiteral("QLocalSocket: Remote closed");
+
+    QTest::newRow("small request, flood") << Agent::FloodsUnread << flood << 0 << small << noAnswer;
+    QTest::newRow("large request, flood") << Agent::FloodsUnread << flood << 0 << large << noAnswer;
+    // Less than the bound, then the connection is dropped: the small request was
+    // sent and never answered, the large one never went out.
+    QTest::newRow("small request, short flood, dropped")
+        << Agent::FloodsDrops << qint64(256 * 1024) << 300 << small << noAnswer;
+    QTest::newRow("large request, short flood, dropped")
+        << Agent::FloodsDrops << qint64(256 * 1024) << 300 << large << closed;
+    QTest::newRow("large request, reading agent")
+        << Agent::Answers << qint64(0) << 0 << large << QString();
+}
+
+void TestAnswerLimits::boundWhileSending()
+{
+    QFETCH(Agent, agent);
+    QFETCH(qint64, bytes);
+    QFETCH(int, delayMs);
+    QFETCH(int, requestBytes);
+    QFETCH(QString, errorText);
+
+    FakeAgent fake;
+    script(fake, agent, delayMs, bytes);
+    QVERIFY2(fake.start({fake.ownPath()}), qPrintable(fake.lastError()));
+    AnswerLimits limits;
+    limits.deadlineMs = 20000;
+    limits.maxBytes = 1024 * 1024;
+    const CFOperation request = getRequest(requestBytes);
+    qint64 held = 0;
+    {
+        AgentConnection connection(fake.listening(), limits);
+        QCOMPARE(connection.open().code, 0);
+        const CFOperation answer = connection.exchange(request);
+        QCOMPARE(answer.errorText, errorText);
+        QCOMPARE(answer.res, errorText.isEmpty() ? 0 : 1);
+        if (errorText.isEmpty())
+            QCOMPARE(answer.fields.value(0).valueToString(), QStringLiteral("A1"));
+        // What the socket still holds once the exchange has failed.
+        held = connection.socket().bytesAvailable();
+    }
+    QVERIFY2(held <= limits.maxBytes, qPrintable(QString::number(held)));
+    if (agent != Agent::FloodsUnread)
+        return;
+    // All the tool took in went out of the agent: beyond the bound, no more than the
+    // socket's buffers and the agent's one queued block. The agent tells once it has
+    // seen the connection end.
+    QTRY_COMPARE_WITH_TIMEOUT(fake.flooded().size(), 1, 5000);
+    const QString flood = fake.floodStoppedPast(limits.maxBytes);
+    QVERIFY2(flood.isEmpty(), qPrintable(flood));
 }
 
 void TestAnswerLimits::requestsStayUtf8()

@@ -118,6 +118,19 @@ FakeAgent& FakeAgent::flood()
     return addStep(QJsonArray{QJsonObject{{QStringLiteral("flood"), true}}}, false);
 }
 
+FakeAgent& FakeAgent::floodUnread(qint64 limitBytes, int abortAfterMs)
+{
+    QJsonObject step{
+        {QStringLiteral("onConnect"), true},
+        {QStringLiteral("chunks"),
+         QJsonArray{QJsonObject{{QStringLiteral("flood"), true},
+                                {QStringLiteral("limit"), static_cast<double>(limitBytes)}}}}};
+    if (abortAfterMs >= 0)
+        step.insert(QStringLiteral("abortAfterMs"), abortAfterMs);
+    m_steps.append(step);
+    return *this;
+}
+
 FakeAgent& FakeAgent::replyGarbage()
 {
     return replyRaw("garbage, not JSON");
@@ -269,6 +282,18 @@ QList<qint64> FakeAgent::flooded() const
             sizes.append(static_cast<qint64>(entry.value(QStringLiteral("bytes")).toDouble()));
     }
     return sizes;
+}
+
+QString FakeAgent::floodStoppedPast(qint64 bound) const
+{
+    const QList<qint64> sizes = flooded();
+    if (sizes.size() != 1)
+        return QStringLiteral("%1 floods ended, not one").arg(sizes.size());
+    if (sizes.first() <= bound || sizes.first() >= bound + 8 * 1024 * 1024)
+        return QStringLiteral("the flood sent %1 bytes against a bound of %2")
+            .arg(sizes.first())
+            .arg(bound);
+    return QString();
 }
 
 QStringList FakeAgent::connections() const

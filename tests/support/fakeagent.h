@@ -67,6 +67,11 @@ public:
     FakeAgent& replyHugeTemplates(qint64 bytes, bool closeAfter = false);
     // An answer that never ends: bytes keep coming until the peer goes away.
     FakeAgent& flood();
+    // The next connection gets an answer that never ends (or ends after limitBytes,
+    // when given, with the connection left open) as soon as it is accepted, before
+    // any request, and the agent reads nothing of what the peer sends on it; the
+    // connection is dropped after abortAfterMs, when given. Takes no request.
+    FakeAgent& floodUnread(qint64 limitBytes = 0, int abortAfterMs = -1);
     FakeAgent& replyGarbage();
     FakeAgent& closeWithoutAnswer();
     // Sends the first half of the answer's bytes, then closes.
@@ -100,6 +105,10 @@ public:
     QStringList connections() const;
     // The bytes each flood() had sent when its peer went away (known after that).
     QList<qint64> flooded() const;
+    // Empty when exactly one flood has ended, having sent more than `bound` bytes but
+    // not as much as 8 MiB more (the socket's buffers and one queued block): what a
+    // peer lets out that reads up to its bound and then stops. Else what was seen.
+    QString floodStoppedPast(qint64 bound) const;
 
 private:
     FakeAgent& addStep(const QJsonArray& chunks, bool close);

@@ -15,6 +15,8 @@
 namespace {
 
 const char bufferProperty[] = "fakeagentBuffer";
+// A connection the agent reads nothing on.
+const char unreadProperty[] = "fakeagentUnread";
 
 QJsonObject noScriptedAnswer(const QJsonObject& request)
 {
@@ -108,6 +110,19 @@ void ScriptedAgent::accept(QLocalServer* server)
         m_connections.append(socket);
         record(QJsonObject{{QStringLiteral("event"), QStringLiteral("connect")},
                            {QStringLiteral("path"), server->fullServerName()}});
+        if (m_nextStep < m_steps.size() &&
+            m_steps.at(m_nextStep).toObject().value(QStringLiteral("onConnect")).toBool()) {
+            // The socket stops taking bytes in once it holds one, so the peer's
+            // writes back up as they would against a process that never reads.
+            socket->setProperty(unreadProperty, true);
+            socket->setReadBufferSize(1);
+            connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+                m_connections.removeAll(socket);
+                socket->deleteLater();
+            });
+            perform(socket, m_steps.at(m_nextStep++).toObject());
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             receive(socket);
@@ -157,7 +172,11 @@ void ScriptedAgent::carryOut(QLocalSocket* socket, const QJsonObject& request)
                     QJsonArray{QJsonObject{
                         {QStringLiteral("base64"), QString::fromLatin1(answer.toBase64())}}});
     }
+    perform(socket, step);
+}
 
+void ScriptedAgent::perform(QLocalSocket* socket, const QJsonObject& step)
+{
     // Each chunk goes out after its own delay, counted from the one before it.
     QPointer<QLocalSocket> target(socket);
     int at = 0;
@@ -165,9 +184,10 @@ void ScriptedAgent::carryOut(QLocalSocket* socket, const QJsonObject& request)
         const QJsonObject chunk = value.toObject();
         at += chunk.value(QStringLiteral("delayMs")).toInt();
         if (chunk.value(QStringLiteral("flood")).toBool()) {
-            QTimer::singleShot(at, this, [this, target] {
+            const auto limit = static_cast<qint64>(chunk.value(QStringLiteral("limit")).toDouble());
+            QTimer::singleShot(at, this, [this, target, limit] {
                 if (target)
-                    flood(target);
+                    flood(target, limit);
             });
             continue;
         }
@@ -197,20 +217,39 @@ void ScriptedAgent::carryOut(QLocalSocket* socket, const QJsonObject& request)
                 target->disconnectFromServer();
         });
     }
+    if (step.contains(QStringLiteral("abortAfterMs"))) {
+        QTimer::singleShot(step.value(QStringLiteral("abortAfterMs")).toInt(), this, [target] {
+            if (target)
+                target->abort();
+        });
+    }
 }
 
-void ScriptedAgent::flood(QLocalSocket* socket)
+void ScriptedAgent::flood(QLocalSocket* socket, qint64 limit)
 {
     // Keeps a block queued, no more, so the agent's memory stays flat however long
     // the peer reads. How much went out is recorded once the peer has gone.
     const QByteArray block(static_cast<int>(floodBlock), 'x');
     auto sent = std::make_shared<qint64>(0);
+    auto queued = std::make_shared<qint64>(0);
+    // The next block, cut at the limit; empty once the limit is reached.
+    auto next = [block, queued, limit]() {
+        const qint64 left = limit > 0 ? limit - *queued : block.size();
+        const QByteArray bytes = block.left(static_cast<int>(qMin<qint64>(left, block.size())));
+        *queued += bytes.size();
+        return bytes;
+    };
     socket->write(floodHead);
-    socket->write(block);
-    connect(socket, &QLocalSocket::bytesWritten, this, [socket, block, sent](qint64 bytes) {
+    *queued += floodHead.size();
+    socket->write(next());
+    connect(socket, &QLocalSocket::bytesWritten, this, [socket, sent, next](qint64 bytes) {
         *sent += bytes;
-        if (socket->state() == QLocalSocket::ConnectedState && socket->bytesToWrite() < floodBlock)
-            socket->write(block);
+        if (socket->state() == QLocalSocket::ConnectedState &&
+            socket->bytesToWrite() < floodBlock) {
+            const QByteArray bytes = next();
+            if (!bytes.isEmpty())
+                socket->write(bytes);
+        }
     });
     connect(socket, &QLocalSocket::disconnected, this, [this, sent] {
         record(QJsonObject{{QStringLiteral("event"), QStringLiteral("flooded")},
@@ -222,6 +261,8 @@ void ScriptedAgent::recordLeftovers()
 {
     const QList<QLocalSocket*> connections = m_connections;
     for (QLocalSocket* socket : connections) {
+        if (socket->property(unreadProperty).toBool())
+            continue;
         // What the peer sent that the event loop has not read yet, such as a request
         // whose sender has already gone, still counts.
         while (socket->state() == QLocalSocket::ConnectedState && socket->waitForReadyRead(0)) {

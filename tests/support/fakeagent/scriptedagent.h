@@ -21,9 +21,15 @@
 //   A chunk with "afterPeerRead": true goes out, after its delay, only once the peer
 //   has read every byte sent before it.
 //   "close": true   close the connection once the chunks are out
+//   "abortAfterMs": n   drop the connection n ms after the step began, unsent bytes
+//                       and all
+//   "onConnect": true   the step is taken by the next connection as it is accepted,
+//                       not by a request; the agent then reads nothing on that
+//                       connection, so what the peer writes stays in the kernel's
+//                       buffers once they are full
 // With no chunks and no close the agent stays silent on that connection. A huge
 // chunk is an answer of that size (hugeanswer.h); a flood chunk sends an answer that
-// never ends, until the peer goes away.
+// never ends, until the peer goes away, or until it has sent "limit" bytes when given.
 class ScriptedAgent : public QObject
 {
 public:
@@ -37,7 +43,8 @@ private:
     void accept(QLocalServer* server);
     void receive(QLocalSocket* socket);
     void carryOut(QLocalSocket* socket, const QJsonObject& request);
-    void flood(QLocalSocket* socket);
+    void perform(QLocalSocket* socket, const QJsonObject& step);
+    void flood(QLocalSocket* socket, qint64 limit);
     void record(const QJsonObject& entry);
 
     QJsonArray m_steps;
