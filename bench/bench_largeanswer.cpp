@@ -1,6 +1,6 @@
 // Memory and time of "quenvar-cli templates" on large answers, side by side with a
 // baseline that prints the same lines ("id=name", one per template) from the same
-// answer of the same fake agent: socat | jq. Run it through bench/largeanswer.sh,
+// answer of the same fake agent: socat | jq. Run it through bench/run.sh largeanswer,
 // which builds it and starts it inside the tests' private /tmp.
 //
 //   bench_largeanswer [size in MiB ...]      (default: 10 100; runs: $BENCH_RUNS or 3)
@@ -11,37 +11,21 @@
 // the time ratio tool / baseline, and the tool's peak beyond its peak on an empty
 // answer as a multiple of the answer's size.
 
+#include "benchsupport.h"
 #include "cfoperation.h"
-#include "clirunner.h"
 #include "fakeagent.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 const char jqFilter[] = R"jq(.templates[] | "\(.id)=\(.name)")jq";
 const QByteArray emptyAnswer = R"({"cmd":"templates","res":0})";
-
-struct Run
-{
-    bool ok = false;
-    double wallSeconds = 0;
-    double peakMiB = 0;
-};
-
-struct Figures
-{
-    double wallSeconds = 0;
-    double peakMiB = 0;
-};
 
 // The request the tool sends, so that the baseline asks the same.
 QByteArray templatesRequest()
@@ -51,68 +35,29 @@ QByteArray templatesRequest()
     return QJsonDocument(request.toJson(false)).toJson(QJsonDocument::Compact);
 }
 
-// Runs program with args under /usr/bin/time, its standard output into outPath.
-Run timed(const QTemporaryDir& dir, const QString& program, const QStringList& args,
-          const QString& outPath)
+bool succeeded(const TimedRun& run)
 {
-    const QString timePath = dir.filePath(QStringLiteral("time.txt"));
-    QProcess process;
-    process.setStandardOutputFile(outPath);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral("/usr/bin/time"),
-                  QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"),
-                              timePath, program} +
-                      args);
-    Run run;
-    if (!process.waitForFinished(600000))
-        return run;
-    run.wallSeconds = clock.nsecsElapsed() / 1e9;
-    QFile peak(timePath);
-    if (!peak.open(QIODevice::ReadOnly))
-        return run;
-    run.peakMiB = peak.readAll().trimmed().toDouble() / 1024;
-    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    return run;
+    return run.finished && run.exitCode == 0;
 }
 
-Run toolRun(const QTemporaryDir& dir, const QString& outPath)
+TimedRun toolRun(const QTemporaryDir& dir, const QString& outPath)
 {
-    return timed(dir, QString::fromLocal8Bit(qgetenv("QUENVAR_CLI_BINARY")),
-                 {QStringLiteral("templates")}, outPath);
+    return timedRun(dir, QString::fromLocal8Bit(qgetenv("QUENVAR_CLI_BINARY")),
+                    {QStringLiteral("templates")}, outPath);
 }
 
-Run baselineRun(const QTemporaryDir& dir, const QString& outPath)
+TimedRun baselineRun(const QTemporaryDir& dir, const QString& outPath)
 {
     // socat ends once the agent has sent the answer and closed; shut-none keeps it
     // from closing its own side first, which would end the exchange early.
-    return timed(dir, QStringLiteral("sh"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("printf %s \"$1\" | socat -t 60 - "
-                                 "UNIX-CONNECT:%1,shut-none | jq -r \"$2\"")
-                      .arg(FakeAgent::firstPath),
-                  QStringLiteral("sh"), QString::fromLatin1(templatesRequest()),
-                  QString::fromLatin1(jqFilter)},
-                 outPath);
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const int middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
-
-Figures medians(const QList<Run>& runs)
-{
-    QList<double> walls;
-    QList<double> peaks;
-    for (const Run& run : runs) {
-        walls.append(run.wallSeconds);
-        peaks.append(run.peakMiB);
-    }
-    return Figures{median(walls), median(peaks)};
+    return timedRun(dir, QStringLiteral("sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("printf %s \"$1\" | socat -t 60 - "
+                                    "UNIX-CONNECT:%1,shut-none | jq -r \"$2\"")
+                         .arg(FakeAgent::firstPath),
+                     QStringLiteral("sh"), QString::fromLatin1(templatesRequest()),
+                     QString::fromLatin1(jqFilter)},
+                    outPath);
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -137,13 +82,13 @@ bool emptyAnswerPeak(const QTemporaryDir& dir, int runs, double& peakMiB)
         agent.replyRaw(emptyAnswer, true);
     if (!agent.start())
         return fail(qPrintable(agent.lastError()));
-    QList<Run> results;
+    QList<TimedRun> results;
     for (int i = 0; i < runs; ++i) {
         results.append(toolRun(dir, dir.filePath(QStringLiteral("empty.txt"))));
-        if (!results.last().ok)
+        if (!succeeded(results.last()))
             return fail("the tool failed on an empty answer");
     }
-    peakMiB = medians(results).peakMiB;
+    peakMiB = medianRun(results).peakMiB;
     return true;
 }
 
@@ -158,18 +103,18 @@ bool measure(const QTemporaryDir& dir, int mebibytes, int runs, double emptyPeak
 
     const QString toolOut = dir.filePath(QStringLiteral("tool.txt"));
     const QString baselineOut = dir.filePath(QStringLiteral("baseline.txt"));
-    QList<Run> tool;
-    QList<Run> baseline;
+    QList<TimedRun> tool;
+    QList<TimedRun> baseline;
     for (int i = 0; i < runs; ++i) {
         tool.append(toolRun(dir, toolOut));
         baseline.append(baselineRun(dir, baselineOut));
-        if (!tool.last().ok || !baseline.last().ok)
+        if (!succeeded(tool.last()) || !succeeded(baseline.last()))
             return fail("a run failed");
         if (i == 0 && !sameFile(toolOut, baselineOut))
             return fail("the tool and the baseline printed different lines");
     }
-    const Figures a = medians(tool);
-    const Figures b = medians(baseline);
+    const TimedRun a = medianRun(tool);
+    const TimedRun b = medianRun(baseline);
     std::printf("%d MiB \"templates\" answer, %d runs each, medians\n", mebibytes, runs);
     std::printf("  %-14s %8.3f s  %8.1f MiB peak\n", "quenvar-cli", a.wallSeconds, a.peakMiB);
     std::printf("  %-14s %8.3f s  %8.1f MiB peak\n", "socat | jq", b.wallSeconds, b.peakMiB);
@@ -185,19 +130,14 @@ bool measure(const QTemporaryDir& dir, int mebibytes, int runs, double emptyPeak
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!tmpIsIsolated() || qEnvironmentVariableIsEmpty("QUENVAR_CLI_BINARY") ||
-        qEnvironmentVariableIsEmpty("QUENVAR_FAKE_AGENT")) {
-        fail("run through bench/largeanswer.sh");
+    if (!startedByRunScript("largeanswer"))
         return 2;
-    }
     QList<int> sizes;
     for (const QString& arg : app.arguments().mid(1))
         sizes.append(arg.toInt());
     if (sizes.isEmpty())
         sizes = {10, 100};
-    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS")
-                         ? qMax(1, qEnvironmentVariableIntValue("BENCH_RUNS"))
-                         : 3;
+    const int runs = benchRuns();
 
     QTemporaryDir dir;
     double emptyPeakMiB = 0;
