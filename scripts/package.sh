@@ -59,7 +59,21 @@ done
 # The packaged binary, as built: PIE, full RELRO, stack protector, and every source
 # compiled with fortification (which adds checked calls only where a buffer's size is
 # known and a call could overrun it).
-grep -q -- '-D_FORTIFY_SOURCE=2' build/package/compile_commands.json || fail "not fortified"
+unfortified=$(awk '
+    /^ *"command": / { command = $0 }
+    /^ *"file": / {
+        entries++
+        if (index(command, " -D_FORTIFY_SOURCE=2 ") == 0) {
+            file = $0
+            sub(/^ *"file": "/, "", file)
+            sub(/",?$/, "", file)
+            print file
+            exit
+        }
+    }
+    END { if (entries == 0) print "(no source at all)" }
+' build/package/compile_commands.json)
+[ -z "$unfortified" ] || fail "not compiled with -D_FORTIFY_SOURCE=2: $unfortified"
 work=$(mktemp -d)
 installed=no
 cleanup() {
